@@ -1,0 +1,149 @@
+#include "engine/core/Engine.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/platform/Log.hpp"
+
+namespace rc {
+
+namespace {
+Engine* g_engine = nullptr;
+
+TimeState& T() {
+    static TimeState fallback;  // read before any engine exists: the zero clocks
+    return g_engine ? g_engine->time() : fallback;
+}
+}  // namespace
+
+Engine::Engine(std::shared_ptr<ClockSource> clock)
+    : clock_(clock ? std::move(clock) : std::make_shared<SystemClock>()),
+      scene_(std::make_unique<Scene>()),
+      previous_(g_engine) {
+    g_engine = this;
+    Scene::setCurrent(scene_.get());
+    lastClock_ = clock_->Now();
+    startClock_ = lastClock_;
+}
+
+Engine::~Engine() {
+    // The scene goes first, while routines, delayed calls and the clocks still exist
+    // for the OnDestroy call-ins.
+    scene_.reset();
+    invokes_.clear();
+    g_engine = previous_;
+    Scene::setCurrent(previous_ ? &previous_->scene() : nullptr);
+}
+
+Engine* Engine::current() { return g_engine; }
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end())
+        systems_.push_back(system);
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+void Engine::Tick() {
+    const double now = clock_->Now();
+    const double realDelta = std::max(0.0, now - lastClock_);
+    lastClock_ = now;
+    time_.realtimeSinceStartup = now - startClock_;
+    time_.unscaledDeltaTime = static_cast<float>(std::min<double>(realDelta, time_.maximumDeltaTime));
+    time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
+    time_.unscaledTime += time_.unscaledDeltaTime;
+    time_.time += time_.deltaTime;
+
+    for (auto* s : std::vector<EngineSystem*>(systems_)) s->BeginFrame();
+    scene_->RunStarts();
+
+    fixedAccumulator_ += time_.deltaTime;
+    const float frameDelta = time_.deltaTime;
+    // A fixed step is taken when a whole step has accumulated; the small tolerance keeps
+    // a 1/60 s frame on a 1/60 s step from slipping a step to rounding.
+    const double tolerance = 1e-7;
+    while (time_.fixedDeltaTime > 0 && fixedAccumulator_ + tolerance >= time_.fixedDeltaTime) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        time_.fixedTime += time_.fixedDeltaTime;
+        scene_->RunFixedUpdates();
+        for (auto* s : std::vector<EngineSystem*>(systems_)) s->FixedStep(time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+        scene_->RunStarts();
+    }
+    time_.deltaTime = frameDelta;
+
+    scene_->RunUpdates();
+    routines_.Step(time_.time, time_.realtimeSinceStartup);
+    RunInvokes();
+    scene_->RunStarts();
+    scene_->RunLateUpdates();
+    scene_->RunDeferredDestroys();
+    for (auto* s : std::vector<EngineSystem*>(systems_)) s->EndFrame();
+    ++time_.frameCount;
+}
+
+void Engine::SetPaused(bool paused) { scene_->NotifyApplicationPause(paused); }
+
+void Engine::Invoke(Component& owner, std::function<void()> fn, float delay, float repeatRate) {
+    invokes_.push_back({&owner, owner.lifeline(), time_.time + std::max(0.0f, delay), repeatRate,
+                        std::move(fn)});
+}
+
+void Engine::CancelInvokes(const Component& owner) {
+    for (auto& inv : invokes_)
+        if (inv.owner == &owner) inv.cancelled = true;
+}
+
+bool Engine::HasInvokes(const Component& owner) const {
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invocation& inv) {
+        return inv.owner == &owner && !inv.cancelled && inv.ownerLife->alive;
+    });
+}
+
+void Engine::RunInvokes() {
+    // Due calls run in the order they were asked for; calls added meanwhile wait.
+    const size_t n = invokes_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (invokes_[i].cancelled || !invokes_[i].ownerLife->alive) {
+            invokes_[i].cancelled = true;
+            continue;
+        }
+        if (invokes_[i].due > time_.time) continue;
+        auto fn = invokes_[i].fn;  // the list may grow while it runs
+        if (invokes_[i].repeatRate > 0)
+            invokes_[i].due += invokes_[i].repeatRate;
+        else
+            invokes_[i].cancelled = true;
+        try {
+            if (fn) fn();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("delayed call threw: ") + e.what());
+        }
+    }
+    std::erase_if(invokes_, [](const Invocation& inv) { return inv.cancelled; });
+}
+
+float Time::time() { return static_cast<float>(T().time); }
+double Time::timeAsDouble() { return T().time; }
+float Time::deltaTime() { return T().deltaTime; }
+float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
+float Time::timeScale() { return T().timeScale; }
+void Time::setTimeScale(float scale) { T().timeScale = std::max(0.0f, scale); }
+float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
+void Time::setFixedDeltaTime(float dt) {
+    if (dt > 0) T().fixedDeltaTime = dt;
+}
+float Time::fixedTime() { return static_cast<float>(T().fixedTime); }
+float Time::realtimeSinceStartup() { return static_cast<float>(T().realtimeSinceStartup); }
+double Time::realtimeSinceStartupAsDouble() { return T().realtimeSinceStartup; }
+int Time::frameCount() { return static_cast<int>(T().frameCount); }
+int Time::targetFrameRate() { return T().targetFrameRate; }
+void Time::setTargetFrameRate(int fps) { T().targetFrameRate = fps; }
+float Time::maximumDeltaTime() { return T().maximumDeltaTime; }
+void Time::setMaximumDeltaTime(float dt) {
+    if (dt > 0) T().maximumDeltaTime = dt;
+}
+
+}  // namespace rc
