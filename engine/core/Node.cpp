@@ -465,8 +465,9 @@ Node* Instantiate(const Node& original, Node* parent, bool worldPositionStays) {
     CloneMap map;
     Node::ComponentPairs pairs;
     std::unique_ptr<Node> copy = Node::CloneTree(original, map, pairs);
-    for (const auto& [src, dst] : pairs)
-        src->GetType().ForEachField([&](const FieldInfo& f) { f.copy(*src, *dst, map); });
+    for (const auto& pair : pairs)
+        pair.first->GetType().ForEachField(
+            [&](const FieldInfo& f) { f.copy(*pair.first, *pair.second, map); });
 
     Node* raw = copy.get();
     raw->parent_ = parent;
