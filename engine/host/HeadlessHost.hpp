@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rc {
+
+class Engine;
+
+struct HostOptions {
+    std::string scene;                        // prefab path of the first scene
+    int64_t frames = 600;                     // frames to run at 1/60 s
+    uint32_t seed = 1;                        // the engine's Random seed
+    std::optional<std::filesystem::path> script;  // input timeline (JSON)
+    std::optional<std::filesystem::path> dataDir; // persistent data folder
+    std::optional<std::filesystem::path> assets;  // resource store root
+};
+
+// What a headless run prints: enough to compare runs and to spot errors.
+struct HostReport {
+    std::string scene;
+    bool sceneLoaded = false;
+    int64_t frames = 0;
+    double wallSeconds = 0;
+    double gameSeconds = 0;
+    int logErrors = 0;
+    uint32_t seed = 0;
+    // A digest of every node's name, activity and world pose at the end: two runs with
+    // the same seed and script end with the same digest.
+    uint64_t stateDigest = 0;
+
+    nlohmann::json ToJson() const;
+};
+
+// Parses the command line of the program. Returns the error text, empty on success.
+// `--headless` is accepted and ignored here (the caller decides about windows).
+std::string ParseHostArguments(const std::vector<std::string>& args, HostOptions& options,
+                               bool* headlessFlag = nullptr);
+std::string HostUsage();
+
+// Runs the scene on a virtual clock, fixed 1/60 s frames, input from the script.
+// `beforeFrames` runs once the scene is in place, to let a caller add systems.
+HostReport RunHeadless(const HostOptions& options,
+                       const std::function<void(Engine&)>& beforeFrames = nullptr);
+
+uint64_t SceneDigest(const Engine& engine);
+
+}  // namespace rc
