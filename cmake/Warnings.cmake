@@ -1,6 +1,9 @@
 # Compiler settings shared by every target of the project.
 add_library(rc_options INTERFACE)
-target_compile_options(rc_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+target_compile_options(rc_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers
+                                            # g++ 12 reports string concatenation at -O3 as
+                                            # overlapping copies (GCC bug 105329).
+                                            $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(ROADCHASE_WERROR)
   target_compile_options(rc_options INTERFACE -Werror)
 endif()
@@ -10,7 +13,8 @@ if(ROADCHASE_SANITIZE)
   target_link_options(rc_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(ROADCHASE_FUZZ)
-  target_compile_options(rc_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_compile_options(rc_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                              -fno-sanitize-recover=undefined)
   target_link_options(rc_options INTERFACE -fsanitize=address,undefined)
 endif()
 
