@@ -1,0 +1,163 @@
+#include "engine/host/HeadlessHost.hpp"
+
+#include <bit>
+#include <charconv>
+#include <chrono>
+
+#include "engine/assets/Prefab.hpp"
+#include "engine/assets/Resources.hpp"
+#include "engine/assets/TextAsset.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Layers.hpp"
+#include "engine/input/InputScript.hpp"
+#include "engine/platform/Files.hpp"
+#include "engine/platform/Log.hpp"
+#include "engine/platform/Prefs.hpp"
+#include "engine/platform/Random.hpp"
+
+namespace rc {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+template <class N>
+bool ParseNumber(const std::string& text, N& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    // FNV-1a over the eight bytes of v.
+    for (int i = 0; i < 8; ++i) {
+        h ^= (v >> (i * 8)) & 0xff;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+nlohmann::json HostReport::ToJson() const {
+    return {{"scene", scene},          {"sceneLoaded", sceneLoaded}, {"frames", frames},
+            {"wallSeconds", wallSeconds}, {"gameSeconds", gameSeconds}, {"logErrors", logErrors},
+            {"seed", seed},            {"stateDigest", stateDigest}};
+}
+
+std::string HostUsage() {
+    return "usage: roadchase [--headless] [--scene PATH] [--frames N] [--seed S] [--script FILE]\n"
+           "                 [--data-dir DIR] [--assets DIR]\n";
+}
+
+std::string ParseHostArguments(const std::vector<std::string>& args, HostOptions& options,
+                               bool* headlessFlag) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") {
+            if (headlessFlag) *headlessFlag = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) return "missing value after " + a;
+        const std::string& v = args[++i];
+        if (a == "--scene") {
+            options.scene = v;
+        } else if (a == "--frames") {
+            if (!ParseNumber(v, options.frames) || options.frames < 0) return "--frames needs a count of 0 or more";
+        } else if (a == "--seed") {
+            if (!ParseNumber(v, options.seed)) return "--seed needs a whole number from 0 to 4294967295";
+        } else if (a == "--script") {
+            options.script = v;
+        } else if (a == "--data-dir") {
+            options.dataDir = v;
+        } else if (a == "--assets") {
+            options.assets = v;
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    return {};
+}
+
+uint64_t SceneDigest(const Engine& engine) {
+    uint64_t h = 14695981039346656037ull;
+    for (const auto& root : const_cast<Engine&>(engine).scene().roots()) {
+        root->Visit([&](Node& n) {
+            for (char c : n.name()) h = Mix(h, static_cast<unsigned char>(c));
+            h = Mix(h, n.activeSelf() ? 1 : 0);
+            const Vec3 p = n.position();
+            const Quat q = n.rotation();
+            for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) h = Mix(h, std::bit_cast<uint32_t>(f));
+            h = Mix(h, n.components().size());
+            return true;
+        });
+    }
+    return h;
+}
+
+HostReport RunHeadless(const HostOptions& options, const std::function<void(Engine&)>& beforeFrames) {
+    HostReport report;
+    report.scene = options.scene;
+    report.seed = options.seed;
+    Log::ResetCounts();
+    const auto wallStart = std::chrono::steady_clock::now();
+
+    if (options.assets) Resources::SetRoot(*options.assets);
+    if (options.dataDir) Files::SetPersistentDataPath(*options.dataDir);
+    Application::setPlatform(RuntimePlatform::Headless);
+    Application::ClearQuit();
+    Random::InitState(options.seed);
+    Input::Reset();
+
+    if (auto layers = Resources::Load<TextAsset>("Settings/Layers")) {
+        std::string error;
+        try {
+            if (!LayerMask::Load(nlohmann::json::parse(layers->text()), &error))
+                Log::Error("Settings/Layers: " + error);
+        } catch (const nlohmann::json::exception& e) {
+            Log::Error(std::string("Settings/Layers: malformed JSON: ") + e.what());
+        }
+    }
+
+    std::optional<InputScriptSystem> scriptSystem;
+    if (options.script) {
+        std::string error;
+        auto text = Files::ReadAllText(*options.script);
+        std::optional<InputScript> script;
+        if (!text)
+            Log::Error("input script " + options.script->string() + " cannot be read");
+        else if (!(script = InputScript::Parse(*text, &error)))
+            Log::Error("input script " + options.script->string() + ": " + error);
+        if (script) scriptSystem.emplace(std::move(*script));
+    }
+
+    auto clock = std::make_shared<VirtualClock>();
+    {
+        Engine engine(clock);
+        Time::setFixedDeltaTime(static_cast<float>(kFrameSeconds));
+        if (scriptSystem) engine.AddSystem(&*scriptSystem);
+        if (!options.scene.empty()) {
+            if (auto prefab = Resources::Load<Prefab>(options.scene)) {
+                report.sceneLoaded = Instantiate(prefab->root()) != nullptr;
+            } else {
+                Log::Error("scene \"" + options.scene + "\" is missing or malformed");
+            }
+        }
+        if (beforeFrames) beforeFrames(engine);
+        for (int64_t f = 0; f < options.frames && !Application::quitRequested(); ++f) {
+            clock->Advance(kFrameSeconds);
+            engine.Tick();
+            ++report.frames;
+        }
+        report.gameSeconds = engine.time().time;
+        report.stateDigest = SceneDigest(engine);
+    }
+    PlayerPrefs::Save();
+    report.logErrors = Log::ErrorCount();
+    report.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return report;
+}
+
+}  // namespace rc
