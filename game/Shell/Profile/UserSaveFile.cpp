@@ -1,0 +1,113 @@
+#include "game/Shell/Profile/UserSaveFile.hpp"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/platform/Files.hpp"
+#include "framework/Build/LocalClock.hpp"
+#include "framework/Utils/GameDebug.hpp"
+
+namespace rc {
+namespace {
+
+std::string AsideSuffix() {
+    const LocalDateTime t = LocalClock::Now();
+    return fmt::format(".corrupt-{:04}{:02}{:02}-{:02}{:02}{:02}", t.year, t.month, t.day, t.hour,
+                       t.minute, t.second);
+}
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) {
+        if (!out.empty()) out += ", ";
+        out += n;
+    }
+    return out;
+}
+
+// The place the damaged file went to, for the log line.
+std::string MoveAside(const std::filesystem::path& path) {
+    const auto aside = Files::MoveAside(path, AsideSuffix());
+    return aside ? aside->string() : std::string("nowhere (it could not be moved)");
+}
+
+// A copy rather than a move: the original stays in place until the repaired profile has
+// replaced it, so a kill in between still finds a profile at the next start.
+std::string CopyAside(const std::filesystem::path& path, const std::string& text) {
+    const std::string base = path.string() + AsideSuffix();
+    for (int n = 0; n < 100; ++n) {
+        const std::filesystem::path target = n == 0 ? base : base + "." + std::to_string(n);
+        if (Files::Exists(target)) continue;
+        if (Files::WriteAllTextAtomic(target, text)) return target.string();
+        break;
+    }
+    return "nowhere (no copy could be written)";
+}
+
+}  // namespace
+
+std::filesystem::path UserSaveFile::Path() {
+    return Files::persistentDataPath() / "user_data.data";
+}
+
+std::optional<MLocalUserData> UserSaveFile::Parse(std::string_view text, std::string* error) {
+    if (error) error->clear();
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        if (error) *error = "not valid JSON";
+        return std::nullopt;
+    }
+    if (!json.is_object()) {
+        if (error) *error = fmt::format("a JSON {} instead of an object", json.type_name());
+        return std::nullopt;
+    }
+    MLocalUserData data;
+    std::vector<std::string> rejected;
+    data.ReadMembers(json, rejected);
+    if (error && !rejected.empty()) *error = "members of the wrong kind: " + Join(rejected);
+    return data;
+}
+
+bool UserSaveFile::Write(const LocalUserData& data) {
+    return Files::WriteAllTextAtomic(Path(), data.ToJson());
+}
+
+std::unique_ptr<MLocalUserData> UserSaveFile::LoadOrCreate() {
+    const std::filesystem::path path = Path();
+    if (Files::Exists(path)) {
+        std::string problem;
+        const auto size = Files::FileSize(path);
+        if (size && *size > kMaxFileBytes) {
+            problem = fmt::format("{} bytes, over the limit of {}", *size, kMaxFileBytes);
+        } else if (const auto text = Files::ReadAllText(path); !text) {
+            problem = "it cannot be read";
+        } else {
+            GameDebug::Log("read local data：" + *text);
+            std::string error;
+            if (auto parsed = Parse(*text, &error)) {
+                auto data = std::make_unique<MLocalUserData>(std::move(*parsed));
+                if (!error.empty()) {
+                    GameDebug::LogError(fmt::format(
+                        "save file {}: {}; they start from their defaults, the original is "
+                        "kept as {}",
+                        path.string(), error, CopyAside(path, *text)));
+                    Write(*data);
+                }
+                return data;
+            }
+            problem = error;
+        }
+        GameDebug::LogError(
+            fmt::format("save file {} is unusable ({}); kept as {}, a new profile "
+                        "begins",
+                        path.string(), problem, MoveAside(path)));
+    }
+    auto data = std::make_unique<MLocalUserData>();
+    data->InitTestData();
+    Write(*data);
+    return data;
+}
+
+}  // namespace rc
