@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Asset.hpp"
+
+namespace rc {
+
+// A sound of the resource store (.wav). The store knows it by the facts of its header:
+// how long it plays, its sample rate, its channels and its length in samples; playback
+// reads the file itself.
+class AudioClip : public Asset {
+  public:
+    AudioClip(float length, int frequency, int channels, int samples)
+        : length_(length), frequency_(frequency), channels_(channels), samples_(samples) {}
+    // Defined in the .cpp, which also registers the store's loader for .wav files: whoever
+    // uses the type links that file, so the loader is always there.
+    ~AudioClip() override;
+
+    // Seconds.
+    float length() const { return length_; }
+    // Samples per second.
+    int frequency() const { return frequency_; }
+    int channels() const { return channels_; }
+    // Samples per channel.
+    int samples() const { return samples_; }
+
+    // Reads the header of a RIFF/WAVE file ("fmt " and "data" chunks). Null, with one error
+    // line naming the file and the fault, when it is not a usable WAVE file.
+    static std::shared_ptr<AudioClip> FromWavFile(const std::filesystem::path& file);
+
+  private:
+    float length_;
+    int frequency_;
+    int channels_;
+    int samples_;
+};
+
+}  // namespace rc
