@@ -1,0 +1,193 @@
+#include "engine/assets/Resources.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <map>
+#include <system_error>
+#include <utility>
+
+#include "engine/assets/Prefab.hpp"
+#include "engine/assets/PrefabLoader.hpp"
+#include "engine/assets/TextAsset.hpp"
+#include "engine/platform/Files.hpp"
+#include "engine/platform/Log.hpp"
+
+namespace fs = std::filesystem;
+
+namespace rc {
+
+namespace {
+
+struct Kind {
+    std::vector<std::string> extensions;
+    Resources::Loader loader;
+};
+
+std::shared_ptr<Asset> LoadText(const fs::path& file, std::string_view) {
+    const auto size = Files::FileSize(file);
+    if (size && *size > Resources::kMaxFileBytes) {
+        Log::Error(fmt::format("text asset \"{}\" is {} bytes, more than the {} an asset may have",
+                               file.string(), *size, Resources::kMaxFileBytes));
+        return nullptr;
+    }
+    auto text = Files::ReadAllText(file);
+    if (!text) return nullptr;
+    return std::make_shared<TextAsset>(std::move(*text));
+}
+
+struct Store {
+    Store() {
+        kinds.emplace(std::type_index(typeid(Prefab)), Kind{{".prefab"}, &PrefabLoader::FromFile});
+        kinds.emplace(std::type_index(typeid(TextAsset)),
+                      Kind{{".txt", ".json", ".bytes"}, &LoadText});
+    }
+
+    fs::path rootOverride;
+    // The root the cached assets came from; a different effective root empties the cache.
+    fs::path cachedRoot;
+    std::map<std::type_index, Kind> kinds;
+    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<Asset>, std::less<>> cache;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+// The store path in canonical form ("A/B/C": no empty or "." segments), or nullopt when
+// the text could name something outside the store.
+std::optional<std::string> Normalise(std::string_view path) {
+    if (path.empty() || path.front() == '/') return std::nullopt;
+    if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::string out;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") return std::nullopt;
+        if (!out.empty()) out += '/';
+        out += part;
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+// The store paths to try: the path as given, then, when it ends with one of the kind's
+// own extensions, the path without it (callers sometimes pass "X.prefab").
+std::vector<std::string> Candidates(const std::string& path, const Kind& kind) {
+    std::vector<std::string> out{path};
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (dot == std::string::npos || dot <= nameStart) return out;
+    const std::string_view extension = std::string_view(path).substr(dot);
+    for (const auto& e : kind.extensions)
+        if (e == extension) {
+            out.push_back(path.substr(0, dot));
+            break;
+        }
+    return out;
+}
+
+bool IsRegularFile(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file, ec);
+}
+
+// Keeps the cache tied to the root it was filled from.
+const fs::path& CurrentRoot() {
+    Store& s = store();
+    fs::path now = Resources::root();
+    if (now != s.cachedRoot) {
+        s.cache.clear();
+        s.cachedRoot = std::move(now);
+    }
+    return s.cachedRoot;
+}
+
+std::optional<Resources::Location> Find(const std::vector<std::string>& candidates,
+                                        const Kind& kind, const fs::path& root) {
+    for (const auto& candidate : candidates)
+        for (const auto& extension : kind.extensions) {
+            fs::path file = root / fs::path(candidate + extension);
+            if (IsRegularFile(file)) return Resources::Location{std::move(file), candidate};
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Resources::SetRoot(fs::path root) {
+    store().rootOverride = std::move(root);
+    CurrentRoot();
+}
+
+fs::path Resources::root() {
+    const Store& s = store();
+    if (!s.rootOverride.empty()) return s.rootOverride;
+    const char* env = std::getenv("ROADCHASE_ASSETS");
+    if (env && *env) return fs::path(env);
+    return fs::path(ROADCHASE_ASSETS_DIR);
+}
+
+std::optional<Resources::Location> Resources::Locate(std::string_view path, std::type_index type) {
+    Store& s = store();
+    const auto kind = s.kinds.find(type);
+    if (kind == s.kinds.end()) return std::nullopt;
+    const auto normal = Normalise(path);
+    if (!normal) return std::nullopt;
+    return Find(Candidates(*normal, kind->second), kind->second, CurrentRoot());
+}
+
+bool Resources::Exists(std::string_view path, std::type_index type) {
+    return Locate(path, type).has_value();
+}
+
+std::shared_ptr<Asset> Resources::Load(std::string_view path, std::type_index type) {
+    Store& s = store();
+    const auto kindIt = s.kinds.find(type);
+    if (kindIt == s.kinds.end()) {
+        Log::Error(fmt::format("Resources::Load(\"{}\"): no loader is registered for type {}", path,
+                               type.name()));
+        return nullptr;
+    }
+    const auto normal = Normalise(path);
+    if (!normal) return nullptr;
+    // Copied: a loader may register kinds or load other assets while it runs.
+    const Kind kind = kindIt->second;
+    const fs::path root = CurrentRoot();
+    const auto candidates = Candidates(*normal, kind);
+    for (const auto& candidate : candidates)
+        if (auto hit = s.cache.find(std::pair(candidate, type)); hit != s.cache.end())
+            return hit->second;
+    const auto location = Find(candidates, kind, root);
+    if (!location) return nullptr;
+    std::shared_ptr<Asset> asset = kind.loader(location->file, location->storePath);
+    if (!asset) return nullptr;
+    asset->setPath(location->storePath);
+    s.cache[std::pair(location->storePath, type)] = asset;
+    return asset;
+}
+
+void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                               Loader loader) {
+    if (!loader) {
+        Log::Error(fmt::format("Resources::RegisterLoader: an empty loader for type {} is ignored",
+                               type.name()));
+        return;
+    }
+    for (auto& e : extensions)
+        if (!e.empty() && e.front() != '.') e.insert(e.begin(), '.');
+    Store& s = store();
+    s.kinds.insert_or_assign(type, Kind{std::move(extensions), std::move(loader)});
+    std::erase_if(s.cache, [&](const auto& entry) { return entry.first.second == type; });
+}
+
+void Resources::ClearCache() {
+    store().cache.clear();
+}
+
+}  // namespace rc

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Asset.hpp"
+
+namespace rc {
+
+// The resource store: a folder tree of asset files addressed by store path without
+// extension ("Scene/Common/UI/NoticePanel" is Scene/Common/UI/NoticePanel.prefab when a
+// prefab is asked for). Each asset kind registers a loader with the extensions it reads;
+// prefabs (.prefab) and text assets (.txt, .json, .bytes) are built in.
+//
+// Loaded assets are cached by (store path, type), so a template is parsed once however
+// often it is instantiated; the cache keeps them alive until ClearCache or a root change.
+// A missing asset gives null without a log line: callers decide what a miss means. A path
+// that would leave the store (an absolute path, a ".." segment, a backslash, a NUL) is
+// treated as missing. Main thread only, like the scene graph.
+class Resources {
+  public:
+    // Builds an asset from its file; `storePath` is the path without extension it is
+    // served under. Null when the file is unusable: the loader has logged why.
+    using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file,
+                                                        std::string_view storePath)>;
+
+    // Asset files above this size are refused with an error rather than read into memory.
+    static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
+    // An empty path returns to the default: the environment variable ROADCHASE_ASSETS when
+    // set and non-empty, else the folder the build was configured with.
+    static void SetRoot(std::filesystem::path root);
+    static std::filesystem::path root();
+
+    template <class T>
+    static std::shared_ptr<T> Load(std::string_view path) {
+        return std::dynamic_pointer_cast<T>(Load(path, typeid(T)));
+    }
+    // The asset of exactly `type` (the type a loader was registered for), or null.
+    static std::shared_ptr<Asset> Load(std::string_view path, std::type_index type);
+
+    template <class T>
+    static bool Exists(std::string_view path) {
+        return Exists(path, typeid(T));
+    }
+    // Whether Load would find a file for the path (it may still fail to parse).
+    static bool Exists(std::string_view path, std::type_index type);
+
+    // Where a path leads for a type: the file and the store path it is cached under.
+    struct Location {
+        std::filesystem::path file;
+        std::string storePath;
+    };
+    static std::optional<Location> Locate(std::string_view path, std::type_index type);
+
+    // Extensions are tried in the order given ("txt" and ".txt" mean the same). Registering
+    // a type again replaces its loader and drops its cached assets.
+    static void RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                               Loader loader);
+
+    static void ClearCache();
+};
+
+}  // namespace rc
