@@ -9,3 +9,11 @@ endif()
 if(ROADCHASE_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# The window, its GL context and device input come from SDL2. GL entry points are fetched
+# at run time through SDL (the same code then serves desktop GL and GLES), so only the
+# GL headers of libgl-dev are needed at build time. stb's image reader and writer are
+# compiled into Debian's libstb.
+find_package(SDL2 REQUIRED)
+find_path(ROADCHASE_GL_HEADERS GL/glcorearb.h REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

@@ -9,12 +9,39 @@
 
 namespace rc {
 
+enum class TextureWrapMode { Clamp, Repeat };
+enum class FilterMode { Point, Bilinear };
+
 // An RGBA8 image kept on the CPU side; the renderer uploads it when `version` changes.
-// Sprites, UI images and text labels all draw from textures.
+// Sprites, UI images and text labels all draw from textures. The store loads .png files
+// as textures (and as sprites covering the whole image).
 class Texture : public Asset {
 public:
     Texture() = default;
     Texture(int width, int height) { Resize(width, height); }
+    // A copy is a new texture to the renderer: it gets its own id.
+    Texture(const Texture& o)
+        : Asset(o),
+          wrapMode(o.wrapMode),
+          filterMode(o.filterMode),
+          width_(o.width_),
+          height_(o.height_),
+          pixels_(o.pixels_),
+          version_(o.version_) {}
+    Texture& operator=(const Texture& o) {
+        if (this != &o) {
+            Asset::operator=(o);
+            width_ = o.width_;
+            height_ = o.height_;
+            pixels_ = o.pixels_;
+            version_ = (version_ > o.version_ ? version_ : o.version_) + 1;
+            wrapMode = o.wrapMode;
+            filterMode = o.filterMode;
+        }
+        return *this;
+    }
+    // Defined with the store's .png loader, so every user of textures links it.
+    ~Texture() override;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -31,16 +58,33 @@ public:
         ++version_;
     }
     uint64_t version() const { return version_; }
+    // Never shared with another texture, alive or freed; the renderer's cache key.
+    uint64_t id() const { return id_; }
+    // The colour of pixel (x, y), counted from the bottom-left; clear outside the image.
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, const Color& c);
+    // Fills the whole image with one colour.
+    void Fill(const Color& c);
+
+    // How sampling outside 0..1 and between pixels behaves; applied whenever it is drawn.
+    TextureWrapMode wrapMode = TextureWrapMode::Clamp;
+    FilterMode filterMode = FilterMode::Bilinear;
 
 private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 0;
+    uint64_t id_ = NewId();
+
+    static uint64_t NewId();
 };
 
 // A rectangle of a texture, in pixels, with the point that sits on the node's position.
 class Sprite : public Asset {
 public:
+    Sprite() = default;
+    // The whole texture, pivot in the centre.
+    explicit Sprite(std::shared_ptr<Texture> t, float pixelsPerUnit = 100);
     std::shared_ptr<Texture> texture;
     Rect rect;          // pixels within the texture
     Vec2 pivot{0.5f, 0.5f};
@@ -66,6 +110,19 @@ public:
     virtual ~UIDrawSink() = default;
     // Called once per frame per camera-or-overlay layer, in drawing order.
     virtual void DrawUI(const std::vector<UIDrawBatch>& batches) = 0;
+};
+
+class Camera;
+
+// The way the renderer asks for the UI while it draws a frame, so that canvases drawn
+// with a camera land right after that camera's picture (and under the cameras that
+// follow), and overlay canvases land on top of everything.
+class UIDrawSource {
+public:
+    virtual ~UIDrawSource() = default;
+    // Hands the batches of the canvases that render with `camera` to `sink`; a null
+    // camera asks for the screen-space overlay canvases, after the last camera.
+    virtual void DrawCanvases(const Camera* camera, UIDrawSink& sink) = 0;
 };
 
 }  // namespace rc

@@ -1,0 +1,107 @@
+#include "engine/render/Image.hpp"
+
+#include <fmt/format.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstring>
+
+#include "engine/assets/Resources.hpp"
+#include "engine/platform/Files.hpp"
+#include "engine/platform/Log.hpp"
+#include "engine/render/Texture.hpp"
+
+namespace rc {
+
+namespace {
+
+void AppendBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
+}
+
+}  // namespace
+
+std::optional<Image> DecodeImage(std::string_view bytes, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<Image> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (bytes.empty()) return fail("no bytes");
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return fail("too many bytes");
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data, length, &w, &h, &channels))
+        return fail(stbi_failure_reason() ? stbi_failure_reason() : "not an image");
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)
+        return fail(fmt::format("{} x {} pixels is outside 1 to {} a side", w, h, kMaxImageSide));
+    stbi_uc* decoded = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+    if (!decoded) return fail(stbi_failure_reason() ? stbi_failure_reason() : "not an image");
+    Image image;
+    image.width = w;
+    image.height = h;
+    const size_t row = static_cast<size_t>(w) * 4;
+    image.pixels.resize(row * static_cast<size_t>(h));
+    // stb gives rows top-down.
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.pixels.data() + static_cast<size_t>(h - 1 - y) * row,
+                    decoded + static_cast<size_t>(y) * row, row);
+    stbi_image_free(decoded);
+    return image;
+}
+
+std::string EncodePng(int width, int height, const uint8_t* rgbaBottomUp, bool withAlpha) {
+    if (width <= 0 || height <= 0 || !rgbaBottomUp) return {};
+    const int comp = withAlpha ? 4 : 3;
+    const size_t outRow = static_cast<size_t>(width) * static_cast<size_t>(comp);
+    std::vector<uint8_t> topDown(outRow * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = rgbaBottomUp + static_cast<size_t>(height - 1 - y) * width * 4;
+        uint8_t* dst = topDown.data() + static_cast<size_t>(y) * outRow;
+        for (int x = 0; x < width; ++x)
+            std::memcpy(dst + static_cast<size_t>(x) * comp, src + static_cast<size_t>(x) * 4,
+                        static_cast<size_t>(comp));
+    }
+    std::string out;
+    if (!stbi_write_png_to_func(&AppendBytes, &out, width, height, comp, topDown.data(),
+                                static_cast<int>(outRow)))
+        return {};
+    return out;
+}
+
+bool WritePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgbaBottomUp,
+              bool withAlpha) {
+    const std::string png = EncodePng(width, height, rgbaBottomUp, withAlpha);
+    if (png.empty()) {
+        Log::Error(fmt::format("PNG \"{}\" not written: {} x {} pixels cannot be encoded",
+                               file.string(), width, height));
+        return false;
+    }
+    return Files::WriteAllTextAtomic(file, png);
+}
+
+std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& file) {
+    const auto size = Files::FileSize(file);
+    if (size && *size > Resources::kMaxFileBytes) {
+        Log::Error(fmt::format("image \"{}\" is {} bytes, more than the {} an asset may have",
+                               file.string(), *size, Resources::kMaxFileBytes));
+        return nullptr;
+    }
+    const auto bytes = Files::ReadAllText(file);
+    if (!bytes) {
+        Log::Error(fmt::format("image \"{}\" cannot be read", file.string()));
+        return nullptr;
+    }
+    std::string error;
+    auto image = DecodeImage(*bytes, &error);
+    if (!image) {
+        Log::Error(fmt::format("image \"{}\" is not usable: {}", file.string(), error));
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(image->width, image->height);
+    texture->mutablePixels() = std::move(image->pixels);
+    return texture;
+}
+
+}  // namespace rc

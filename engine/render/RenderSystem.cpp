@@ -1,0 +1,61 @@
+#include "engine/render/RenderSystem.hpp"
+
+#include <iterator>
+
+namespace rc {
+
+namespace {
+RenderSystem* g_current = nullptr;
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<RenderDevice> device)
+    : engine_(engine),
+      device_(device ? std::move(device) : std::make_unique<NullRenderDevice>()),
+      previous_(g_current) {
+    g_current = this;
+}
+
+RenderSystem::~RenderSystem() {
+    if (g_current == this) g_current = previous_;
+}
+
+RenderSystem* RenderSystem::current() {
+    return g_current;
+}
+
+void RenderSystem::BeginFrame() {
+    if (frameOpen_) FinishFrame();
+    pendingUI_.clear();
+}
+
+void RenderSystem::EndFrame() {
+    if (frameOpen_) FinishFrame();
+    plan_ = BuildFramePlan(engine_.scene());
+    device_->BeginFrame(plan_.width, plan_.height);
+    frameOpen_ = true;
+    drawingPasses_ = true;
+    for (const CameraPass& pass : plan_.passes) {
+        device_->DrawPass(pass, plan_.lighting);
+        if (uiSource_) uiSource_->DrawCanvases(pass.camera, *this);
+    }
+    if (uiSource_) uiSource_->DrawCanvases(nullptr, *this);
+    drawingPasses_ = false;
+}
+
+void RenderSystem::DrawUI(const std::vector<UIDrawBatch>& batches) {
+    if (drawingPasses_)
+        device_->DrawUI(batches);
+    else
+        pendingUI_.insert(pendingUI_.end(), batches.begin(), batches.end());
+}
+
+void RenderSystem::FinishFrame() {
+    if (!frameOpen_) return;
+    if (!pendingUI_.empty()) device_->DrawUI(pendingUI_);
+    pendingUI_.clear();
+    device_->EndFrame();
+    frameOpen_ = false;
+    lastStats_ = device_->stats();
+}
+
+}  // namespace rc
