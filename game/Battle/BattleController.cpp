@@ -1,0 +1,89 @@
+#include "game/Battle/BattleController.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/Layers.hpp"
+#include "framework/Utils/GameDebug.hpp"
+
+namespace rc {
+
+namespace {
+int MaskOf(int layer) {
+    return layer < 0 ? 0 : 1 << layer;
+}
+}  // namespace
+
+int BattleController::layerDefault() {
+    return LayerMask::NameToLayer(Layer_Default);
+}
+int BattleController::layerTransparentFX() {
+    return LayerMask::NameToLayer(Layer_TransparentFX);
+}
+int BattleController::layerIgnoreRaycast() {
+    return LayerMask::NameToLayer(Layer_IgnoreRaycast);
+}
+int BattleController::layerDefaultMask() {
+    return MaskOf(layerDefault());
+}
+int BattleController::layerTransparentFXMask() {
+    return MaskOf(layerTransparentFX());
+}
+int BattleController::layerIgnoreRaycastMask() {
+    return MaskOf(layerIgnoreRaycast());
+}
+
+void BattleController::Init(const std::shared_ptr<BattleData>& battleData, int myTeamId,
+                            Battle3DScene* battle3DScene, BattleDataConfig* dataConfig) {
+    (void)dataConfig;
+    if (!battleData) {
+        GameDebug::LogError("battle null");
+        return;
+    }
+    m_Battle3DScene = battle3DScene;
+    m_State = State_NotStarted;
+    m_TeamId = myTeamId;
+    m_Level = battleData->level;
+    m_MapId = battleData->mapId;
+}
+
+IBattleControllerView* BattleController::battleListener() const {
+    if (m_BattleListenerLife && !m_BattleListenerLife->alive) return nullptr;
+    return m_BattleListener;
+}
+
+void BattleController::setBattleListener(IBattleControllerView* listener) {
+    m_BattleListener = listener;
+    const auto* owner = dynamic_cast<const Object*>(listener);
+    m_BattleListenerLife = owner ? owner->lifeline() : nullptr;
+}
+
+void BattleController::Awake() {
+    Node* dynamic = Node::Create("Dynamic Objects");
+    dynamic->SetParent(&node(), false);
+    m_DynamicWidgetsNode = dynamic;
+}
+
+void BattleController::GameStart() {
+    m_State = State_Gaming;
+    m_GameStartTime = Time::time();
+    m_FrameCount = 0;
+}
+
+void BattleController::Update() {
+    if (m_State == State_NotStarted) return;
+    ++m_FrameCount;
+    if (Time::frameCount() % 10 == 0 && m_State != State_End && battleFinished()) {
+        m_State = State_End;
+        BattleFinish();
+    }
+}
+
+void BattleController::BattleFinish() {
+    std::shared_ptr<BattleResult> result = GetBattleResult();
+    if (IBattleControllerView* listener = battleListener()) listener->OnBattleEnd(result);
+}
+
+float BattleController::time() const {
+    return m_State == State_NotStarted ? 0.0f : Time::time() - m_GameStartTime;
+}
+
+}  // namespace rc
