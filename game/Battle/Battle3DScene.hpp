@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Node.hpp"
+#include "engine/render/Camera.hpp"
 
 namespace rc {
 
@@ -22,8 +23,12 @@ class Battle3DScene : public Component {
     void setGameTime(int value) { m_GameTime = value; }
     // Parent of every level object; the child "LogicObjects" unless assigned.
     Node* logicItemsParent() const { return m_LogicItemsParent.get(); }
+    // The level camera: the assigned one, else the first camera among the children.
+    virtual rc::Camera* Camera();
 
     void Awake() override;
+    // Fits the camera to screens narrower than 9:16 by widening its vertical view.
+    void Start() override;
 
     // The level number stored with the map; the editor test harness builds its record
     // from it.
@@ -32,6 +37,7 @@ class Battle3DScene : public Component {
   protected:
     int m_MapId = 0;
     int m_GameTime = 0;
+    Ref<rc::Camera> m_Camera;
     Ref<Node> m_LogicItemsParent;
 };
 

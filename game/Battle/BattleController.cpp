@@ -62,6 +62,11 @@ void BattleController::Awake() {
     m_DynamicWidgetsNode = dynamic;
 }
 
+void BattleController::OnDestroy() {
+    Battle3DScene* map = m_Battle3DScene.get();
+    if (rc::Camera* camera = map ? map->Camera() : nullptr) camera->cameraStack().clear();
+}
+
 void BattleController::GameStart() {
     m_State = State_Gaming;
     m_GameStartTime = Time::time();

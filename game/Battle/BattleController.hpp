@@ -43,6 +43,8 @@ class BattleController : public Component {
 
     // Creates the child "Dynamic Objects" for widgets and effects made during play.
     void Awake() override;
+    // The level camera outlives no level: its overlay stack is emptied with the controller.
+    void OnDestroy() override;
     // State 1, the start time, frame counter 0.
     virtual void GameStart();
     // Counts frames while started; every tenth global frame checks whether the level is
