@@ -1,13 +1,17 @@
 // Prefab files are outside data: whatever the bytes, loading must not crash, must answer
 // either with a template or with exactly one error line, and a template it accepts must
 // instantiate into a scene and go away again cleanly.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/assets/Prefab.hpp"
@@ -16,6 +20,7 @@
 #include "engine/assets/TextAsset.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/platform/Clock.hpp"
+#include "engine/platform/Files.hpp"
 #include "engine/platform/Log.hpp"
 
 namespace {
@@ -81,17 +86,37 @@ class PfProbe : public Component {
     int awakes = 0;
 };
 
+// A small store of its own, so inputs can nest a vehicle and refer to a text asset.
+constexpr const char* kCar = R"({
+  "name": "Car",
+  "components": [{"type": "PfLinker", "target": "Body", "wheel": "Body/FrontWheel",
+                  "nodes": ["Body/FrontWheel", ""]}],
+  "children": [{"name": "Body", "children": [
+    {"name": "FrontWheel", "components": [{"type": "PfWheel", "radius": 0.4, "hub": "Body"}]},
+    {"name": "RearWheel", "components": [{"type": "PfWheel"}]}]}]
+})";
+
 struct World {
     World() {
         Log::SetConsoleEnabled(false);
-        // No store: nested prefabs and asset references are missing, never read from disk.
-        Resources::SetRoot("/nonexistent/roadchase-fuzz-store");
+        store = std::filesystem::temp_directory_path() /
+                ("roadchase-fuzz-prefab-" + std::to_string(::getpid()));
+        Files::CreateDirectories(store / "Vehicles");
+        Files::CreateDirectories(store / "Text");
+        Files::WriteAllTextAtomic(store / "Vehicles/Car.prefab", kCar);
+        Files::WriteAllTextAtomic(store / "Text/Hello.txt", "hello");
+        Resources::SetRoot(store);
         PfWheel::StaticType();
         PfMotor::StaticType();
         PfLinker::StaticType();
         PfAssetUser::StaticType();
         PfProbe::StaticType();
     }
+    ~World() {
+        std::error_code ec;
+        std::filesystem::remove_all(store, ec);
+    }
+    std::filesystem::path store;
     Engine engine{std::make_shared<VirtualClock>()};
 };
 
