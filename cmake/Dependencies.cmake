@@ -17,3 +17,5 @@ find_package(SDL2 REQUIRED)
 find_path(ROADCHASE_GL_HEADERS GL/glcorearb.h REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# Physics: Bullet 3 (libbullet-dev), single precision as Debian builds it.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

@@ -1,19 +1,158 @@
 #include "engine/physics/Physics.hpp"
 
+#include <array>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Layers.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+
 namespace rc {
 
 namespace {
-PhysicsQueries* g_world = nullptr;
+
+constexpr Vec3 kDefaultGravity{0, -9.81f, 0};
+
+using Matrix = std::array<uint32_t, LayerMask::kCount>;
+
+Matrix AllCollide() {
+    Matrix m;
+    m.fill(0xFFFFFFFFu);
+    return m;
 }
 
-void Physics::SetQueries(PhysicsQueries* world) { g_world = world; }
+struct Settings {
+    Vec3 gravity = kDefaultGravity;
+    bool queriesHitTriggers = true;
+    Matrix matrix = AllCollide();
+};
 
-PhysicsQueries* Physics::queries() { return g_world; }
+Settings& settings() {
+    static Settings s;
+    return s;
+}
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
-                      float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
-    if (!g_world || direction.sqrMagnitude() == 0) return false;
-    return g_world->Raycast({origin, direction.normalized()}, hit, maxDistance, layerMask, triggers);
+PhysicsQueries* g_override = nullptr;
+
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < LayerMask::kCount;
+}
+
+void SetIgnore(Matrix& m, int a, int b, bool ignore) {
+    const uint32_t bitA = 1u << a, bitB = 1u << b;
+    if (ignore) {
+        m[static_cast<size_t>(a)] &= ~bitB;
+        m[static_cast<size_t>(b)] &= ~bitA;
+    } else {
+        m[static_cast<size_t>(a)] |= bitB;
+        m[static_cast<size_t>(b)] |= bitA;
+    }
+}
+
+bool Fail(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+}
+
+}  // namespace
+
+void PhysicsQueries::RaycastAll(const Ray&, std::vector<RaycastHit>& hits, float, int,
+                                QueryTriggerInteraction) {
+    hits.clear();
+}
+
+Vec3 Physics::gravity() {
+    return settings().gravity;
+}
+void Physics::setGravity(const Vec3& g) {
+    settings().gravity = g;
+}
+bool Physics::queriesHitTriggers() {
+    return settings().queriesHitTriggers;
+}
+void Physics::setQueriesHitTriggers(bool value) {
+    settings().queriesHitTriggers = value;
+}
+
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    if (!ValidLayer(layer1) || !ValidLayer(layer2)) return;
+    SetIgnore(settings().matrix, layer1, layer2, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+    if (!ValidLayer(layer1) || !ValidLayer(layer2)) return false;
+    return (settings().matrix[static_cast<size_t>(layer1)] & (1u << layer2)) == 0;
+}
+
+uint32_t Physics::CollisionMask(int layer) {
+    return ValidLayer(layer) ? settings().matrix[static_cast<size_t>(layer)] : 0;
+}
+
+bool Physics::LoadCollisionMatrix(const nlohmann::json& json, std::string* error) {
+    if (!json.is_object()) return Fail(error, "expected an object");
+    Matrix m = AllCollide();
+    if (auto it = json.find("collisionMatrix"); it != json.end()) {
+        if (!it->is_object()) return Fail(error, "/collisionMatrix: expected an object");
+        for (const auto& [name, ignored] : it->items()) {
+            const std::string where = "/collisionMatrix/" + name;
+            const int layer = LayerMask::NameToLayer(name);
+            if (layer < 0) return Fail(error, where + ": unknown layer \"" + name + "\"");
+            if (!ignored.is_array())
+                return Fail(error, where + ": expected an array of layer names");
+            for (size_t i = 0; i < ignored.size(); ++i) {
+                const std::string at = where + "/" + std::to_string(i);
+                if (!ignored[i].is_string()) return Fail(error, at + ": expected a layer name");
+                const auto& other = ignored[i].get_ref<const std::string&>();
+                const int otherLayer = LayerMask::NameToLayer(other);
+                if (otherLayer < 0) return Fail(error, at + ": unknown layer \"" + other + "\"");
+                SetIgnore(m, layer, otherLayer, true);
+            }
+        }
+    }
+    settings().matrix = m;
+    return true;
+}
+
+void Physics::ResetSettings() {
+    settings() = Settings{};
+}
+
+void Physics::SetQueries(PhysicsQueries* queries) {
+    g_override = queries;
+}
+
+PhysicsQueries* Physics::queries() {
+    if (g_override) return g_override;
+    return PhysicsWorld::Current();
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+    PhysicsQueries* q = queries();
+    if (!q || !(maxDistance >= 0) || ray.direction.sqrMagnitude() == 0) return false;
+    return q->Raycast({ray.origin, ray.direction.normalized()}, hit, maxDistance, layerMask,
+                      triggers);
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, QueryTriggerInteraction triggers) {
+    return Raycast(Ray{origin, direction}, hit, maxDistance, layerMask, triggers);
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return Raycast(Ray{origin, direction}, hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction,
+                                            float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> hits;
+    PhysicsQueries* q = queries();
+    if (!q || !(maxDistance >= 0) || direction.sqrMagnitude() == 0) return hits;
+    q->RaycastAll({origin, direction.normalized()}, hits, maxDistance, layerMask, triggers);
+    return hits;
 }
 
 }  // namespace rc

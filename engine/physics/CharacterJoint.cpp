@@ -1,0 +1,211 @@
+#include "engine/physics/CharacterJoint.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/BulletMath.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/platform/Log.hpp"
+
+namespace rc {
+
+namespace {
+
+[[maybe_unused]] const TypeInfo& kCharacterJointType = CharacterJoint::StaticType();
+
+// The joint frame in world space: x along `axis`, y along `swingAxis` made normal to it.
+Quat FrameRotation(const Vec3& axis, const Vec3& swingAxis) {
+    Vec3 x = axis.sqrMagnitude() > 0 ? axis.normalized() : Vec3::right();
+    Vec3 y = swingAxis - x * Vec3::Dot(x, swingAxis);
+    if (y.sqrMagnitude() < 1e-10f) {
+        // The two axes are parallel: any normal does.
+        y = Vec3::Cross(x, std::fabs(x.y) < 0.9f ? Vec3::up() : Vec3::right());
+    }
+    y = y.normalized();
+    const Vec3 z = Vec3::Cross(x, y);
+    const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+    btQuaternion q;
+    basis.getRotation(q);
+    return FromBt(q).normalized();
+}
+
+}  // namespace
+
+void CharacterJoint::DeclareFields(FieldList<CharacterJoint>& f) {
+    f.Add("connectedBody", &CharacterJoint::connectedBody_)
+        .Add("anchor", &CharacterJoint::anchor_)
+        .Add("axis", &CharacterJoint::axis_)
+        .Add("swingAxis", &CharacterJoint::swingAxis_)
+        .Add("lowTwistLimit", &CharacterJoint::lowTwistLimit_)
+        .Add("highTwistLimit", &CharacterJoint::highTwistLimit_)
+        .Add("swing1Limit", &CharacterJoint::swing1Limit_)
+        .Add("swing2Limit", &CharacterJoint::swing2Limit_)
+        .Add("enableCollision", &CharacterJoint::enableCollision_);
+}
+
+CharacterJoint::CharacterJoint() = default;
+
+CharacterJoint::~CharacterJoint() {
+    if (world_) world_->RemoveJoint(*this);
+}
+
+void CharacterJoint::OnEnable() {
+    world_ = PhysicsWorld::Acquire();
+    if (world_) world_->AddJoint(*this);
+}
+
+void CharacterJoint::OnDisable() {
+    if (!world_) return;
+    const std::shared_ptr<PhysicsWorld> world = world_;  // kept while this joint leaves it
+    world->RemoveJoint(*this);
+    world_.reset();
+}
+
+Rigidbody* CharacterJoint::body() const {
+    return node().GetComponent<Rigidbody>();
+}
+
+void CharacterJoint::setConnectedBody(Rigidbody* body) {
+    connectedBody_ = body;
+    Reconnect(true);
+}
+
+void CharacterJoint::setAnchor(const Vec3& value) {
+    anchor_ = value;
+    Reconnect(true);
+}
+
+void CharacterJoint::setAxis(const Vec3& value) {
+    axis_ = value;
+    Reconnect(true);
+}
+
+void CharacterJoint::setSwingAxis(const Vec3& value) {
+    swingAxis_ = value;
+    Reconnect(true);
+}
+
+void CharacterJoint::setLowTwistLimit(float degrees) {
+    lowTwistLimit_ = degrees;
+    Reconnect(false);
+}
+
+void CharacterJoint::setHighTwistLimit(float degrees) {
+    highTwistLimit_ = degrees;
+    Reconnect(false);
+}
+
+void CharacterJoint::setSwing1Limit(float degrees) {
+    swing1Limit_ = degrees;
+    Reconnect(false);
+}
+
+void CharacterJoint::setSwing2Limit(float degrees) {
+    swing2Limit_ = degrees;
+    Reconnect(false);
+}
+
+void CharacterJoint::setEnableCollision(bool value) {
+    enableCollision_ = value;
+    Reconnect(false);
+}
+
+void CharacterJoint::Reconnect(bool newFrames) {
+    if (newFrames) haveFrames_ = false;
+    if (!world_) return;
+    world_->Disconnect(*this);
+    world_->Connect(*this);
+}
+
+namespace {
+
+// Bullet's twist limit is symmetric: the frame on the connected side is turned to the
+// middle of [low, high] so that the span covers exactly that range.
+btTransform TwistCentred(const btTransform& frame, float lowDeg, float highDeg) {
+    const float middle = (lowDeg + highDeg) * 0.5f * kDeg2Rad;
+    return frame * btTransform(btQuaternion(btVector3(1, 0, 0), -middle));
+}
+
+}  // namespace
+
+std::unique_ptr<btTypedConstraint> CharacterJoint::MakeConstraint(Rigidbody& a, Rigidbody* b) {
+    if (!haveFrames_) {
+        const Node& na = a.node();
+        const Vec3 origin = na.TransformPoint(anchor_);
+        const Quat frame = FrameRotation(na.rotation() * axis_, na.rotation() * swingAxis_);
+        const Quat toA = Quat::Inverse(na.rotation());
+        framePositionA_ = toA * (origin - na.position());
+        frameRotationA_ = (toA * frame).normalized();
+        if (b) {
+            const Node& nb = b->node();
+            const Quat toB = Quat::Inverse(nb.rotation());
+            framePositionB_ = toB * (origin - nb.position());
+            frameRotationB_ = (toB * frame).normalized();
+        } else {
+            framePositionB_ = origin;
+            frameRotationB_ = frame;
+        }
+        haveFrames_ = true;
+    }
+    bodyA_ = &a;
+    bodyB_ = b;
+    btTransform inA, inB;
+    BulletFrames(inA, inB);
+    btRigidBody& other = b ? *b->body_ : btTypedConstraint::getFixedBody();
+    auto constraint = std::make_unique<btConeTwistConstraint>(*a.body_, other, inA, inB);
+    const float low = std::min(lowTwistLimit_, highTwistLimit_);
+    const float high = std::max(lowTwistLimit_, highTwistLimit_);
+    constraint->setLimit(std::fabs(swing2Limit_) * kDeg2Rad, std::fabs(swing1Limit_) * kDeg2Rad,
+                         (high - low) * 0.5f * kDeg2Rad);
+    return constraint;
+}
+
+void CharacterJoint::BulletFrames(btTransform& inA, btTransform& inB) const {
+    const float low = std::min(lowTwistLimit_, highTwistLimit_);
+    const float high = std::max(lowTwistLimit_, highTwistLimit_);
+    inA = ToBt(bodyA_->comPosition_, bodyA_->comRotation_).inverse() *
+          ToBt(framePositionA_, frameRotationA_);
+    const btTransform b = ToBt(framePositionB_, frameRotationB_);
+    inB = TwistCentred(bodyB_ ? ToBt(bodyB_->comPosition_, bodyB_->comRotation_).inverse() * b : b,
+                       low, high);
+}
+
+void CharacterJoint::RefreshFrames() {
+    if (!constraint_) return;
+    btTransform inA, inB;
+    BulletFrames(inA, inB);
+    static_cast<btConeTwistConstraint*>(constraint_.get())->setFrames(inA, inB);
+}
+
+// ---- the world's side ----
+
+void PhysicsWorld::Connect(CharacterJoint& j) {
+    if (j.constraint_) return;
+    Rigidbody* a = RegisteredBodyOn(j.node());
+    if (!a) return;
+    Rigidbody* b = j.connectedBody_.get();
+    if (b == a) {
+        Log::Error("CharacterJoint on \"" + j.node().name() +
+                   "\": the connected body is the joint's own body; the joint waits");
+        return;
+    }
+    // A connected body that was destroyed leaves the joint waiting, not tied to the world.
+    if (!b && j.connectedBody_.lifeline()) return;
+    if (b && !(b->world_.get() == this && b->body_)) return;
+    j.constraint_ = j.MakeConstraint(*a, b);
+    world_->addConstraint(j.constraint_.get(), !j.enableCollision_);
+    a->joints_.push_back(&j);
+    if (b) b->joints_.push_back(&j);
+}
+
+void PhysicsWorld::Disconnect(CharacterJoint& j) {
+    if (!j.constraint_) return;
+    world_->removeConstraint(j.constraint_.get());
+    j.constraint_.reset();
+    std::erase(j.bodyA_->joints_, &j);
+    if (j.bodyB_) std::erase(j.bodyB_->joints_, &j);
+    j.bodyA_ = j.bodyB_ = nullptr;
+}
+
+}  // namespace rc

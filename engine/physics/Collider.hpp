@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Node.hpp"
+#include "engine/physics/Bounds.hpp"
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace rc {
+
+class PhysicsWorld;
+class Rigidbody;
+
+// A shape that takes part in physics. It moves with the Rigidbody on its node or on the
+// nearest ancestor (its attached body); without one it is static and follows its node.
+// A trigger reports overlaps and pushes nothing. The node's layer decides, through the
+// layer collision matrix, whom it meets.
+class Collider : public Component {
+    RC_COMPONENT(Collider, Component)
+    static void DeclareFields(FieldList<Collider>& f);
+
+    Collider();
+    ~Collider() override;
+
+    bool isTrigger() const { return isTrigger_; }
+    void setIsTrigger(bool value);
+    // Offset of the shape from the node's origin, in the node's local space.
+    const Vec3& center() const { return center_; }
+    void setCenter(const Vec3& value);
+
+    // The body this collider moves with while it is in the physics world; null for a
+    // static collider or one that is disabled.
+    Rigidbody* attachedRigidbody() const { return body_; }
+    // The world-space box around the collider at its node's present pose; an empty box
+    // at the origin while the collider is disabled or its node inactive.
+    Bounds bounds() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  protected:
+    // The shape at the node's absolute scale, centred on the collider's origin.
+    virtual std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const = 0;
+    // The world box of the shape placed at `origin` with `rotation`, at `scale`.
+    virtual Bounds ShapeBounds(const Vec3& origin, const Quat& rotation,
+                               const Vec3& scale) const = 0;
+    // Volume at `scale`; a body shares its mass out over its colliders by volume.
+    virtual float Volume(const Vec3& scale) const = 0;
+    // Size setters call this so the world rebuilds the shape.
+    void ShapeChanged();
+
+  private:
+    friend class PhysicsWorld;
+    friend class Rigidbody;
+
+    bool isTrigger_ = false;
+    Vec3 center_;
+
+    // Membership of the physics world, kept by PhysicsWorld.
+    std::shared_ptr<PhysicsWorld> world_;
+    uint32_t id_ = 0;  // per registration, orders contact pairs deterministically
+    int slot_ = -1;
+    Rigidbody* body_ = nullptr;
+    int ownIndex_ = -1;      // index among the colliders with an object of their own
+    int offNodeIndex_ = -1;  // index among solids on a node other than their body's
+    std::unique_ptr<btCollisionShape> shape_;
+    std::unique_ptr<btCollisionObject> object_;  // statics and triggers; solids of a body have none
+    Vec3 shapeScale_;                            // the scale shape_ was made at
+    Vec3 localPosition_;  // the shape's frame in the body node's frame, for solids of a body
+    Quat localRotation_;
+    std::vector<Node*> chain_;  // ancestors walked to find the body, to notice re-parenting
+};
+
+class BoxCollider : public Collider {
+    RC_COMPONENT(BoxCollider, Collider)
+    static void DeclareFields(FieldList<BoxCollider>& f);
+
+    const Vec3& size() const { return size_; }
+    void setSize(const Vec3& value);
+
+  protected:
+    std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
+    Bounds ShapeBounds(const Vec3& origin, const Quat& rotation, const Vec3& scale) const override;
+    float Volume(const Vec3& scale) const override;
+
+  private:
+    Vec3 size_{1, 1, 1};
+};
+
+class SphereCollider : public Collider {
+    RC_COMPONENT(SphereCollider, Collider)
+    static void DeclareFields(FieldList<SphereCollider>& f);
+
+    float radius() const { return radius_; }
+    void setRadius(float value);
+
+  protected:
+    std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
+    Bounds ShapeBounds(const Vec3& origin, const Quat& rotation, const Vec3& scale) const override;
+    float Volume(const Vec3& scale) const override;
+
+  private:
+    float radius_ = 0.5f;
+};
+
+// A capsule along one local axis (`direction` 0 = x, 1 = y, 2 = z); `height` is the
+// whole length, end caps included, and never less than the diameter.
+class CapsuleCollider : public Collider {
+    RC_COMPONENT(CapsuleCollider, Collider)
+    static void DeclareFields(FieldList<CapsuleCollider>& f);
+
+    float radius() const { return radius_; }
+    void setRadius(float value);
+    float height() const { return height_; }
+    void setHeight(float value);
+    int direction() const { return direction_; }
+    void setDirection(int axis);
+
+  protected:
+    std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
+    Bounds ShapeBounds(const Vec3& origin, const Quat& rotation, const Vec3& scale) const override;
+    float Volume(const Vec3& scale) const override;
+
+  private:
+    // Radius and half the distance between the cap centres at `scale`.
+    void Dimensions(const Vec3& scale, float& radius, float& halfSegment) const;
+
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
+};
+
+}  // namespace rc

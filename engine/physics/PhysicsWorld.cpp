@@ -1,0 +1,867 @@
+#include "engine/physics/PhysicsWorld.hpp"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/physics/BulletMath.hpp"
+#include "engine/physics/CharacterJoint.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/platform/Log.hpp"
+
+namespace rc {
+
+namespace {
+
+// What the user pointer of a Bullet object is; objects without one are not ours.
+constexpr int kColliderObject = 1;
+constexpr int kBodyObject = 2;
+
+struct Registration {
+    Engine* engine;
+    PhysicsWorld* world;
+};
+
+std::vector<Registration>& registry() {
+    static std::vector<Registration> r;
+    return r;
+}
+
+// Removes the element at `index` by moving the last one into its place.
+template <class T>
+void SwapRemove(std::vector<T*>& list, int& index, int T::*slot) {
+    const auto i = static_cast<size_t>(index);
+    list[i] = list.back();
+    list[i]->*slot = index;
+    list.pop_back();
+    index = -1;
+}
+
+bool Near(const Vec3& a, const Vec3& b) {
+    return std::fabs(a.x - b.x) <= 1e-4f && std::fabs(a.y - b.y) <= 1e-4f &&
+           std::fabs(a.z - b.z) <= 1e-4f;
+}
+
+bool Near(const Quat& a, const Quat& b) {
+    return std::fabs(Quat::Dot(a, b)) >= 1 - 1e-6f;
+}
+
+template <class F>
+void Guarded(Component& c, const char* callIn, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(callIn) + " of " + c.GetType().name() + " threw: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(callIn) + " of " + c.GetType().name() +
+                   " threw an unknown exception");
+    }
+}
+
+}  // namespace
+
+// Bullet asks this before it runs the narrow phase for a pair and before the solver uses
+// a pair's contacts; the answers follow the pair rules at that moment, so a body that
+// turns kinematic or a layer that stops colliding takes effect at the next step.
+class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
+  public:
+    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        setNearCallback(&Near);
+    }
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsCollision(a, b) && ObjectsMeet(a, b);
+    }
+    bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsResponse(a, b) && ObjectsMeet(a, b);
+    }
+
+  private:
+    // Bullet keeps contact points from step to step to warm-start the solver, and lets an
+    // old point live on while a shape slides through another. A trigger has nothing to
+    // solve: its points are dropped before each test, so they tell only today's overlap.
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                     const btDispatcherInfo& info) {
+        const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (pair.m_algorithm && (!o0->hasContactResponse() || !o1->hasContactResponse()) &&
+            dispatcher.needsCollision(o0, o1)) {
+            btManifoldArray& manifolds = static_cast<Dispatcher&>(dispatcher).manifolds_;
+            manifolds.resize(0);
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+        }
+        defaultNearCallback(pair, dispatcher, info);
+    }
+
+    btManifoldArray manifolds_;
+};
+
+// Keeps pairs that can never report out of the broad phase: two static colliders, and two
+// colliders of the same body. Both facts change only when a collider gets a new object.
+struct PhysicsWorld::BroadphaseFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (o0->getUserIndex() == 0 || o1->getUserIndex() == 0)
+            return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+                   (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+        const Rigidbody* r0 = BodyOf(o0);
+        const Rigidbody* r1 = BodyOf(o1);
+        return (r0 || r1) && r0 != r1;
+    }
+};
+
+struct PhysicsWorld::ClosestRay final : btCollisionWorld::RayResultCallback {
+    ClosestRay(int mask, bool triggers) : mask_(static_cast<uint32_t>(mask)), triggers_(triggers) {}
+
+    bool Accept(const Collider* c) const {
+        return c && ((mask_ >> c->node().layer()) & 1u) && (triggers_ || !c->isTrigger());
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kColliderObject) return Accept(ColliderOf(o, -1));
+        return o->getUserIndex() == kBodyObject;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        Collider* c = ColliderOf(r.m_collisionObject,
+                                 r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        if (!Accept(c) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = c;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+
+    uint32_t mask_;
+    bool triggers_;
+    Collider* collider = nullptr;
+    btVector3 normal{0, 0, 0};
+};
+
+struct PhysicsWorld::AllRays final : btCollisionWorld::RayResultCallback {
+    struct Hit {
+        float fraction;
+        Collider* collider;
+        btVector3 normal;
+    };
+    AllRays(int mask, bool triggers, std::vector<Hit>& hits) : filter(mask, triggers), hits(hits) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        Collider* c = ColliderOf(r.m_collisionObject,
+                                 r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        if (!filter.Accept(c)) return m_closestHitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hits.push_back({r.m_hitFraction, c,
+                        normalInWorldSpace ? r.m_hitNormalLocal
+                                           : r.m_collisionObject->getWorldTransform().getBasis() *
+                                                 r.m_hitNormalLocal});
+        return m_closestHitFraction;
+    }
+
+    ClosestRay filter;
+    std::vector<Hit>& hits;
+};
+
+// ---- the world of an engine ----
+
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() {
+    Engine* engine = Engine::current();
+    if (!engine) return nullptr;
+    for (const auto& r : registry())
+        if (r.engine == engine) return r.world->shared_from_this();
+    auto world = std::make_shared<PhysicsWorld>(Passkey{}, *engine);
+    registry().push_back({engine, world.get()});
+    engine->AddSystem(world.get());
+    return world;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Engine* engine = Engine::current();
+    for (const auto& r : registry())
+        if (r.engine == engine) return r.world;
+    return nullptr;
+}
+
+PhysicsWorld::PhysicsWorld(Passkey, Engine& engine)
+    : engine_(&engine),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      filter_(std::make_unique<BroadphaseFilter>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())),
+      emptyShape_(std::make_unique<btEmptyShape>()),
+      appliedGravity_(Physics::gravity()) {
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    // Moved objects are kept awake, so only they need new bounds each step.
+    world_->setForceUpdateAllAabbs(false);
+    world_->setGravity(ToBt(appliedGravity_));
+    gCompoundChildShapePairCallback = &ChildShapesMeet;
+    gCompoundCompoundChildShapePairCallback = &ChildShapesMeet;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    std::erase_if(registry(), [this](const Registration& r) { return r.world == this; });
+    engine_->RemoveSystem(this);
+}
+
+// ---- pair rules ----
+
+PhysicsWorld::PairKind PhysicsWorld::Classify(const Collider& a, const Collider& b) {
+    const Rigidbody* ra = a.body_;
+    const Rigidbody* rb = b.body_;
+    if ((!ra && !rb) || ra == rb) return PairKind::None;
+    if ((Physics::CollisionMask(a.node().layer()) & (1u << b.node().layer())) == 0)
+        return PairKind::None;
+    if (a.isTrigger_ || b.isTrigger_) return PairKind::Trigger;
+    if ((ra && !ra->isKinematic_) || (rb && !rb->isKinematic_)) return PairKind::Collision;
+    return PairKind::None;
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
+    if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() != kBodyObject) return nullptr;
+    const auto& solids = static_cast<const Rigidbody*>(o->getUserPointer())->solids_;
+    if (solids.size() == 1) return solids[0];
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < solids.size())
+        return solids[static_cast<size_t>(childIndex)];
+    return nullptr;
+}
+
+Rigidbody* PhysicsWorld::BodyOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer());
+    if (o->getUserIndex() == kColliderObject)
+        return static_cast<const Collider*>(o->getUserPointer())->body_;
+    return nullptr;
+}
+
+bool PhysicsWorld::ObjectsMeet(const btCollisionObject* a, const btCollisionObject* b) {
+    if (a->getUserIndex() == 0 || b->getUserIndex() == 0) return true;
+    const bool compoundA = a->getUserIndex() == kBodyObject &&
+                           static_cast<const Rigidbody*>(a->getUserPointer())->solids_.size() != 1;
+    const bool compoundB = b->getUserIndex() == kBodyObject &&
+                           static_cast<const Rigidbody*>(b->getUserPointer())->solids_.size() != 1;
+    if (!compoundA && !compoundB)
+        return Classify(*ColliderOf(a, -1), *ColliderOf(b, -1)) != PairKind::None;
+    // A body of several solids: what can be told for the whole body here, the layers of
+    // its parts in ChildShapesMeet.
+    const Rigidbody* ra = BodyOf(a);
+    const Rigidbody* rb = BodyOf(b);
+    if (ra == rb) return false;
+    const bool trigger = (!compoundA && ColliderOf(a, -1)->isTrigger_) ||
+                         (!compoundB && ColliderOf(b, -1)->isTrigger_);
+    return trigger || (ra && !ra->isKinematic_) || (rb && !rb->isKinematic_);
+}
+
+bool PhysicsWorld::ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
+    const auto* ca = static_cast<const Collider*>(a->getUserPointer());
+    const auto* cb = static_cast<const Collider*>(b->getUserPointer());
+    return !ca || !cb || Classify(*ca, *cb) != PairKind::None;
+}
+
+// ---- membership ----
+
+bool PhysicsWorld::IsRegistered(const Collider* c, int slot, uint32_t id) const {
+    return slot >= 0 && static_cast<size_t>(slot) < slots_.size() &&
+           slots_[static_cast<size_t>(slot)] == c && c->id_ == id;
+}
+
+Rigidbody* PhysicsWorld::RegisteredBodyOn(const Node& n) const {
+    for (const auto& comp : n.components()) {
+        if (!comp->GetType().IsA(Rigidbody::StaticType())) continue;
+        auto* rb = static_cast<Rigidbody*>(comp.get());
+        if (rb->world_.get() == this && rb->body_) return rb;
+    }
+    return nullptr;
+}
+
+Rigidbody* PhysicsWorld::FindBody(Collider& c) const {
+    c.chain_.clear();
+    for (Node* n = &c.node(); n; n = n->parent()) {
+        if (n != &c.node()) c.chain_.push_back(n);
+        if (Rigidbody* rb = RegisteredBodyOn(*n)) return rb;
+    }
+    return nullptr;
+}
+
+bool PhysicsWorld::ChainIntact(const Collider& c) const {
+    const Node* n = &c.node();
+    for (const Node* expected : c.chain_) {
+        n = n->parent();
+        if (n != expected) return false;
+    }
+    return c.body_ || !n->parent();
+}
+
+void PhysicsWorld::PlaceObject(Collider& c) {
+    const Node& n = c.node();
+    c.object_->setWorldTransform(ToBt(n.TransformPoint(c.center_), n.rotation()));
+}
+
+void PhysicsWorld::UpdateLocalPose(Collider& c) const {
+    const Node& bodyNode = c.body_->node();
+    const Node& n = c.node();
+    const Quat inverse = Quat::Inverse(bodyNode.rotation());
+    c.localPosition_ = inverse * (n.TransformPoint(c.center_) - bodyNode.position());
+    c.localRotation_ = (inverse * n.rotation()).normalized();
+}
+
+void PhysicsWorld::Attach(Collider& c, Rigidbody* body, bool rebuild) {
+    c.body_ = body;
+    if (body && !c.isTrigger_) {
+        body->solids_.push_back(&c);
+        if (&c.node() != &body->node()) {
+            c.offNodeIndex_ = static_cast<int>(offNodeSolids_.size());
+            offNodeSolids_.push_back(&c);
+        }
+        if (rebuild) body->RebuildShape();
+        return;
+    }
+    c.object_ = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *c.object_;
+    o.setCollisionShape(c.shape_.get());
+    o.setUserPointer(&c);
+    o.setUserIndex(kColliderObject);
+    int flags = o.getCollisionFlags() | (body ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                              : btCollisionObject::CF_STATIC_OBJECT);
+    if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    PlaceObject(c);
+    // A static collider sleeps until its node first moves; one that rides a body moves
+    // with it every step.
+    o.forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    c.ownIndex_ = static_cast<int>(ownObjects_.size());
+    ownObjects_.push_back(&c);
+    if (body) body->triggers_.push_back(&c);
+}
+
+void PhysicsWorld::Detach(Collider& c, bool rebuild) {
+    Rigidbody* body = c.body_;
+    c.body_ = nullptr;
+    if (c.object_) {
+        world_->removeCollisionObject(c.object_.get());
+        c.object_.reset();
+        SwapRemove(ownObjects_, c.ownIndex_, &Collider::ownIndex_);
+        if (body) std::erase(body->triggers_, &c);
+        return;
+    }
+    if (!body) return;
+    std::erase(body->solids_, &c);
+    if (c.offNodeIndex_ >= 0) SwapRemove(offNodeSolids_, c.offNodeIndex_, &Collider::offNodeIndex_);
+    if (rebuild) body->RebuildShape();
+}
+
+void PhysicsWorld::Reattach(Collider& c) {
+    Detach(c, true);
+    Attach(c, FindBody(c), true);
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    c.id_ = nextId_++;
+    if (freeSlots_.empty()) {
+        c.slot_ = static_cast<int>(slots_.size());
+        slots_.push_back(&c);
+    } else {
+        c.slot_ = freeSlots_.back();
+        freeSlots_.pop_back();
+        slots_[static_cast<size_t>(c.slot_)] = &c;
+    }
+    ++colliderCount_;
+    c.shapeScale_ = Abs(c.node().lossyScale());
+    c.shape_ = c.CreateShape(c.shapeScale_);
+    c.shape_->setUserPointer(&c);
+    Attach(c, FindBody(c), true);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    PurgePairs(c);
+    Detach(c, true);
+    slots_[static_cast<size_t>(c.slot_)] = nullptr;
+    freeSlots_.push_back(c.slot_);
+    --colliderCount_;
+    c.slot_ = -1;
+    c.id_ = 0;
+    c.shape_.reset();
+    c.chain_.clear();
+}
+
+void PhysicsWorld::PurgePairs(Collider& c) {
+    std::erase_if(pairs_, [&](const Pair& p) {
+        if (p.a != &c && p.b != &c) return false;
+        const bool survivorIsA = p.b == &c;
+        pendingExits_.push_back({p.kind, Ref<Collider>(&c), survivorIsA ? p.a : p.b,
+                                 survivorIsA ? p.slotA : p.slotB, survivorIsA ? p.idA : p.idB});
+        return true;
+    });
+}
+
+void PhysicsWorld::ReshapeCollider(Collider& c) {
+    // The old shape stays alive until nothing in Bullet points at it any more.
+    std::unique_ptr<btCollisionShape> old = std::move(c.shape_);
+    c.shapeScale_ = Abs(c.node().lossyScale());
+    c.shape_ = c.CreateShape(c.shapeScale_);
+    c.shape_->setUserPointer(&c);
+    if (c.object_) {
+        c.object_->setCollisionShape(c.shape_.get());
+        PlaceObject(c);
+        ShapeReplaced(*c.object_);
+    } else if (c.body_) {
+        c.body_->RebuildShape();
+    }
+}
+
+void PhysicsWorld::ShapeReplaced(btCollisionObject& o) {
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+        world_->updateSingleAabb(&o);
+    }
+}
+
+void PhysicsWorld::RetypeCollider(Collider& c) {
+    Rigidbody* body = c.body_;
+    const bool attached = body || c.object_;
+    Detach(c, true);
+    if (attached) Attach(c, body, true);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, emptyShape_.get(),
+                                                  ToBt(rb.inertia_));
+    rb.body_ = std::make_unique<btRigidBody>(info);
+    rb.body_->setUserPointer(&rb);
+    rb.body_->setUserIndex(kBodyObject);
+    rb.comPosition_ = Vec3::zero();
+    rb.comRotation_ = Quat::identity();
+    rb.index_ = static_cast<int>(bodies_.size());
+    bodies_.push_back(&rb);
+    rb.ApplyMotion();
+    rb.PlaceFromNode(true);
+    world_->addRigidBody(rb.body_.get(), btBroadphaseProxy::DefaultFilter,
+                         btBroadphaseProxy::AllFilter);
+    if (!rb.isKinematic_) {
+        rb.body_->setLinearVelocity(ToBt(rb.velocity_) * rb.body_->getLinearFactor());
+        rb.body_->setAngularVelocity(ToBt(rb.angularVelocity_) * rb.body_->getAngularFactor());
+    }
+    // Colliders below that had no nearer body move with this one from now on.
+    std::vector<Node*> stack{&rb.node()};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (!n->activeInHierarchy() || (n != &rb.node() && RegisteredBodyOn(*n))) continue;
+        for (const auto& comp : n->components()) {
+            if (!comp->GetType().IsA(Collider::StaticType())) continue;
+            auto* c = static_cast<Collider*>(comp.get());
+            if (c->world_.get() != this || c->slot_ < 0 || c->body_ == &rb) continue;
+            Detach(*c, true);
+            Attach(*c, FindBody(*c), false);
+        }
+        for (const auto& child : n->children()) stack.push_back(child.get());
+    }
+    rb.RebuildShape();
+    ConnectPending();
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    for (CharacterJoint* j : std::vector<CharacterJoint*>(rb.joints_)) Disconnect(*j);
+    std::vector<Collider*> attached(rb.solids_);
+    attached.insert(attached.end(), rb.triggers_.begin(), rb.triggers_.end());
+    for (Collider* c : attached) Detach(*c, false);
+    rb.velocity_ = FromBt(rb.body_->getLinearVelocity());
+    rb.angularVelocity_ = FromBt(rb.body_->getAngularVelocity());
+    world_->removeRigidBody(rb.body_.get());
+    rb.body_.reset();
+    rb.compound_.reset();
+    SwapRemove(bodies_, rb.index_, &Rigidbody::index_);
+    // The colliders go to the next body up, or become static; those being destroyed with
+    // the body stay out of Bullet until they leave themselves.
+    for (Collider* c : attached)
+        if (!c->destroyPending()) Attach(*c, FindBody(*c), true);
+}
+
+void PhysicsWorld::AddJoint(CharacterJoint& j) {
+    joints_.push_back(&j);
+    Connect(j);
+}
+
+void PhysicsWorld::RemoveJoint(CharacterJoint& j) {
+    Disconnect(j);
+    std::erase(joints_, &j);
+}
+
+void PhysicsWorld::ConnectPending() {
+    for (CharacterJoint* j : joints_)
+        if (!j->constraint_) Connect(*j);
+}
+
+// ---- stepping ----
+
+void PhysicsWorld::FixedStep(float dt) {
+    if (!(dt > 0)) return;
+    // A call-in may let go of the last component, and with it of this world.
+    const std::shared_ptr<PhysicsWorld> keep = shared_from_this();
+    ApplyGravity();
+    Sync(false);
+    for (Rigidbody* rb : bodies_)
+        rb->preStepVelocity_ =
+            rb->isKinematic_ ? Vec3::zero() : FromBt(rb->body_->getLinearVelocity());
+    world_->stepSimulation(dt, 0);
+    WriteBack();
+    GatherContacts();
+    Dispatch();
+}
+
+void PhysicsWorld::SyncTransforms() {
+    Sync(true);
+}
+
+void PhysicsWorld::ApplyGravity() {
+    const Vec3 g = Physics::gravity();
+    if (g == appliedGravity_) return;
+    appliedGravity_ = g;
+    world_->setGravity(ToBt(g));
+    for (Rigidbody* rb : bodies_) rb->ApplyGravity();
+}
+
+void PhysicsWorld::Sync(bool forQuery) {
+    synced_.clear();
+    for (Rigidbody* rb : bodies_) {
+        Node& n = rb->node();
+        if (!n.hasChanged()) continue;
+        synced_.push_back(&n);
+        rb->PlaceFromNode(!rb->isKinematic_);
+        if (forQuery) world_->updateSingleAabb(rb->body_.get());
+        const Vec3 scale = Abs(n.lossyScale());
+        for (Collider* c : rb->solids_)
+            if (&c->node() == &n && !(c->shapeScale_ == scale)) reshape_.push_back(c);
+    }
+    for (Collider* c : ownObjects_) {
+        Node& n = c->node();
+        if (!n.hasChanged()) continue;
+        synced_.push_back(&n);
+        if (!ChainIntact(*c)) {
+            reattach_.push_back(c);
+            continue;
+        }
+        if (!(Abs(n.lossyScale()) == c->shapeScale_)) {
+            reshape_.push_back(c);
+            continue;
+        }
+        PlaceObject(*c);
+        if (c->object_->getActivationState() == ISLAND_SLEEPING)
+            c->object_->forceActivationState(DISABLE_DEACTIVATION);
+        if (forQuery) world_->updateSingleAabb(c->object_.get());
+    }
+    for (Collider* c : offNodeSolids_) {
+        Node& n = c->node();
+        if (!n.hasChanged()) continue;
+        synced_.push_back(&n);
+        if (!ChainIntact(*c)) {
+            reattach_.push_back(c);
+        } else if (!(Abs(n.lossyScale()) == c->shapeScale_)) {
+            reshape_.push_back(c);
+        } else {
+            const Vec3 position = c->localPosition_;
+            const Quat rotation = c->localRotation_;
+            UpdateLocalPose(*c);
+            if (!Near(position, c->localPosition_) || !Near(rotation, c->localRotation_))
+                rebuild_.push_back(c->body_);
+        }
+    }
+    for (Collider* c : reattach_) Reattach(*c);
+    for (Collider* c : reshape_) ReshapeCollider(*c);
+    std::sort(rebuild_.begin(), rebuild_.end());
+    rebuild_.erase(std::unique(rebuild_.begin(), rebuild_.end()), rebuild_.end());
+    for (Rigidbody* rb : rebuild_) rb->RebuildShape();
+    reattach_.clear();
+    reshape_.clear();
+    rebuild_.clear();
+    for (Node* n : synced_) n->setHasChanged(false);
+}
+
+void PhysicsWorld::WriteBack() {
+    // Parents first: a child body's node pose is written relative to its parent's new one.
+    awake_.clear();
+    for (Rigidbody* rb : bodies_) {
+        if (rb->isKinematic_ || !rb->body_->isActive()) continue;
+        int depth = 0;
+        for (const Node* n = rb->node().parent(); n; n = n->parent()) ++depth;
+        awake_.emplace_back(depth, rb);
+    }
+    std::stable_sort(awake_.begin(), awake_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, rb] : awake_) {
+        const btTransform t =
+            rb->body_->getWorldTransform() * ToBt(rb->comPosition_, rb->comRotation_).inverse();
+        Node& n = rb->node();
+        n.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+        rb->ClampAngularVelocity();
+        // The node now mirrors the body: the next sync must not take it for a teleport.
+        n.setHasChanged(false);
+    }
+}
+
+void PhysicsWorld::GatherContacts() {
+    records_.clear();
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (o0->getUserIndex() == 0 || o1->getUserIndex() == 0) continue;
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            Collider* c0 = ColliderOf(o0, pt.m_index0);
+            Collider* c1 = ColliderOf(o1, pt.m_index1);
+            if (!c0 || !c1) continue;
+            // Bullet keeps manifolds of pairs it no longer looks at: the rules decide.
+            const PairKind kind = Classify(*c0, *c1);
+            if (kind == PairKind::None) continue;
+            // Solids touch within Bullet's contact margin; triggers need a real overlap.
+            if (kind == PairKind::Trigger && pt.getDistance() > 0) continue;
+            const bool ordered = c0->id_ < c1->id_;
+            Collider* a = ordered ? c0 : c1;
+            Collider* b = ordered ? c1 : c0;
+            const Vec3 normal = FromBt(pt.m_normalWorldOnB);
+            records_.push_back(
+                {(uint64_t{a->id_} << 32) | b->id_, a, b, kind,
+                 FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+                 ordered ? normal : -normal, pt.getDistance(), pt.getAppliedImpulse()});
+        }
+    }
+    std::sort(records_.begin(), records_.end(),
+              [](const ContactRecord& x, const ContactRecord& y) { return x.key < y.key; });
+    next_.clear();
+    for (uint32_t i = 0; i < records_.size();) {
+        uint32_t end = i + 1;
+        while (end < records_.size() && records_[end].key == records_[i].key) ++end;
+        const ContactRecord& r = records_[i];
+        next_.push_back(
+            {r.key, r.a, r.b, r.a->slot_, r.b->slot_, r.a->id_, r.b->id_, r.kind, i, end - i});
+        i = end;
+    }
+
+    // Compare with the pairs of the previous step; both lists are sorted by key.
+    exits_.clear();
+    events_.clear();
+    const auto exitOf = [](const Pair& p) {
+        return Event{EventType::Exit, p, Ref<Collider>(p.a), Ref<Collider>(p.b)};
+    };
+    size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < next_.size()) {
+        if (j == next_.size() || (i < pairs_.size() && pairs_[i].key < next_[j].key)) {
+            exits_.push_back(exitOf(pairs_[i++]));
+        } else if (i == pairs_.size() || next_[j].key < pairs_[i].key) {
+            events_.push_back({EventType::Enter, next_[j++], {}, {}});
+        } else {
+            if (pairs_[i].kind == next_[j].kind) {
+                events_.push_back({EventType::Stay, next_[j], {}, {}});
+            } else {
+                // A collider switched between trigger and solid: one kind of contact ends,
+                // the other begins.
+                exits_.push_back(exitOf(pairs_[i]));
+                events_.push_back({EventType::Enter, next_[j], {}, {}});
+            }
+            ++i;
+            ++j;
+        }
+    }
+    pairs_.swap(next_);
+}
+
+bool PhysicsWorld::Valid(const Party& p) const {
+    return p.ref ? p.ref->alive() : IsRegistered(p.collider, p.slot, p.id);
+}
+
+void PhysicsWorld::Dispatch() {
+    exitsNow_.swap(pendingExits_);
+    for (const PendingExit& e : exitsNow_) {
+        const Party survivor{e.survivor, e.slot, e.id, nullptr};
+        const Party gone{e.gone.get(), -1, 0, &e.gone};
+        if (gone.collider && Valid(survivor))
+            Deliver(EventType::Exit, e.kind, survivor, gone, nullptr, 0, true);
+    }
+    exitsNow_.clear();
+    for (const Event& e : exits_) {
+        const Pair& p = e.pair;
+        const Party a{p.a, p.slotA, p.idA, &e.refA};
+        const Party b{p.b, p.slotB, p.idB, &e.refB};
+        if (IsRegistered(p.a, p.slotA, p.idA) && Valid(b))
+            Deliver(EventType::Exit, p.kind, {p.a, p.slotA, p.idA, nullptr}, b, nullptr, 0, true);
+        if (IsRegistered(p.b, p.slotB, p.idB) && Valid(a))
+            Deliver(EventType::Exit, p.kind, {p.b, p.slotB, p.idB, nullptr}, a, nullptr, 0, false);
+    }
+    for (const Event& e : events_) {
+        const Pair& p = e.pair;
+        const Party a{p.a, p.slotA, p.idA, nullptr};
+        const Party b{p.b, p.slotB, p.idB, nullptr};
+        const ContactRecord* records = records_.data() + p.first;
+        if (Valid(a) && Valid(b)) Deliver(e.type, p.kind, a, b, records, p.count, true);
+        if (Valid(a) && Valid(b)) Deliver(e.type, p.kind, b, a, records, p.count, false);
+    }
+}
+
+Vec3 PhysicsWorld::ContactVelocity(const Collider& c) {
+    const Rigidbody* rb = c.body_;
+    if (!rb || !rb->body_) return Vec3::zero();
+    return rb->isKinematic_ ? FromBt(rb->body_->getLinearVelocity()) : rb->preStepVelocity_;
+}
+
+void PhysicsWorld::Deliver(EventType type, PairKind kind, const Party& self, const Party& other,
+                           const ContactRecord* records, uint32_t count, bool selfIsA) {
+    Collider& me = *self.collider;
+    Collider& them = *other.collider;
+    const auto toNodes = [&](uint32_t callIn, const auto& call) {
+        Node& own = me.node();
+        DeliverToNode(own, callIn, self, other, call);
+        // The first call-ins may have moved the collider to another body, or out.
+        if (!Valid(self) || !Valid(other) || !me.body_) return;
+        Node& bodyNode = me.body_->node();
+        if (&bodyNode != &own) DeliverToNode(bodyNode, callIn, self, other, call);
+    };
+    if (kind == PairKind::Trigger) {
+        switch (type) {
+            case EventType::Enter:
+                toNodes(kCallTriggers, [&](Component& c) {
+                    Guarded(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(them); });
+                });
+                break;
+            case EventType::Stay:
+                toNodes(kCallTriggers, [&](Component& c) {
+                    Guarded(c, "OnTriggerStay", [&] { c.OnTriggerStay(them); });
+                });
+                break;
+            case EventType::Exit:
+                toNodes(kCallTriggers, [&](Component& c) {
+                    Guarded(c, "OnTriggerExit", [&] { c.OnTriggerExit(them); });
+                });
+                break;
+        }
+        return;
+    }
+    contacts_.clear();
+    Vec3 impulse;
+    for (uint32_t i = 0; i < count; ++i) {
+        const ContactRecord& r = records[i];
+        const Vec3 normal = selfIsA ? r.normal : -r.normal;
+        contacts_.push_back({r.point, normal, r.separation, r.impulse, &me, &them});
+        impulse += normal * r.impulse;
+    }
+    Collision collision;
+    collision.collider = &them;
+    collision.rigidbody = them.body_;
+    collision.relativeVelocity =
+        type == EventType::Exit ? Vec3::zero() : ContactVelocity(them) - ContactVelocity(me);
+    collision.impulse = impulse;
+    collision.contacts = contacts_;
+    switch (type) {
+        case EventType::Enter:
+            toNodes(kCallCollisions, [&](Component& c) {
+                Guarded(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(collision); });
+            });
+            break;
+        case EventType::Stay:
+            toNodes(kCallCollisions, [&](Component& c) {
+                Guarded(c, "OnCollisionStay", [&] { c.OnCollisionStay(collision); });
+            });
+            break;
+        case EventType::Exit:
+            toNodes(kCallCollisions, [&](Component& c) {
+                Guarded(c, "OnCollisionExit", [&] { c.OnCollisionExit(collision); });
+            });
+            break;
+    }
+}
+
+template <class Call>
+void PhysicsWorld::DeliverToNode(Node& node, uint32_t callIn, const Party& self, const Party& other,
+                                 const Call& call) {
+    // The receivers are taken as weak handles first: a call-in may add, remove or destroy
+    // components, or the whole node.
+    const size_t start = receivers_.size();
+    for (const auto& comp : node.components())
+        if (comp->GetType().callIns() & callIn) receivers_.emplace_back(comp.get());
+    for (size_t i = start; i < receivers_.size(); ++i) {
+        Component* c = receivers_[i].get();
+        if (!c) continue;
+        if (!Valid(self) || !Valid(other)) break;
+        call(*c);
+    }
+    receivers_.resize(start);
+}
+
+// ---- queries ----
+
+float PhysicsWorld::RayLength(const Vec3& origin, float maxDistance) const {
+    // An endless ray ends where the world does: far ends would cost Bullet its precision.
+    btVector3 lo, hi;
+    broadphase_->getBroadphaseAabb(lo, hi);
+    const btVector3 o = ToBt(origin);
+    btVector3 far;
+    for (int i = 0; i < 3; ++i) far[i] = std::max(std::fabs(o[i] - lo[i]), std::fabs(o[i] - hi[i]));
+    return std::min(maxDistance, far.length() + 1.0f);
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers) {
+    if (!(maxDistance >= 0) || ray.direction.sqrMagnitude() == 0) return false;
+    Sync(true);
+    const Vec3 dir = ray.direction.normalized();
+    const float length = RayLength(ray.origin, maxDistance);
+    const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal
+                                 ? Physics::queriesHitTriggers()
+                                 : triggers == QueryTriggerInteraction::Collide;
+    ClosestRay result(layerMask, hitTriggers);
+    world_->rayTest(ToBt(ray.origin), ToBt(ray.origin + dir * length), result);
+    if (!result.collider) return false;
+    hit.distance = result.m_closestHitFraction * length;
+    hit.point = ray.origin + dir * hit.distance;
+    hit.normal = FromBt(result.normal).normalized();
+    hit.collider = result.collider;
+    return true;
+}
+
+void PhysicsWorld::RaycastAll(const Ray& ray, std::vector<RaycastHit>& hits, float maxDistance,
+                              int layerMask, QueryTriggerInteraction triggers) {
+    hits.clear();
+    if (!(maxDistance >= 0) || ray.direction.sqrMagnitude() == 0) return;
+    Sync(true);
+    const Vec3 dir = ray.direction.normalized();
+    const float length = RayLength(ray.origin, maxDistance);
+    const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal
+                                 ? Physics::queriesHitTriggers()
+                                 : triggers == QueryTriggerInteraction::Collide;
+    std::vector<AllRays::Hit> found;
+    AllRays result(layerMask, hitTriggers, found);
+    world_->rayTest(ToBt(ray.origin), ToBt(ray.origin + dir * length), result);
+    std::stable_sort(found.begin(), found.end(), [](const AllRays::Hit& a, const AllRays::Hit& b) {
+        return a.fraction < b.fraction;
+    });
+    for (const auto& f : found) {
+        RaycastHit h;
+        h.distance = f.fraction * length;
+        h.point = ray.origin + dir * h.distance;
+        h.normal = FromBt(f.normal).normalized();
+        h.collider = f.collider;
+        hits.push_back(h);
+    }
+}
+
+}  // namespace rc

@@ -1,0 +1,201 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.hpp"
+#include "engine/physics/Collision.hpp"
+#include "engine/physics/Physics.hpp"
+
+class btBroadphaseInterface;
+class btCollisionShape;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btEmptyShape;
+class btSequentialImpulseConstraintSolver;
+
+namespace rc {
+
+class CharacterJoint;
+class Collider;
+class Rigidbody;
+
+// The Bullet world of one engine. The first physics component enabled under an engine
+// makes it and adds it to the engine's systems; every component in it holds it, so it
+// goes with the last of them (at the latest when the engine's scene is torn down).
+//
+// Each fixed step, after the FixedUpdate call-ins: nodes moved since the last step are
+// synchronised into Bullet, Bullet steps, dynamic bodies write their pose back to their
+// nodes, and the contact call-ins are derived from the pairs that touch now and the
+// pairs that touched after the previous step. docs/physics.md tells the rules.
+class PhysicsWorld final : public EngineSystem,
+                           public PhysicsQueries,
+                           public std::enable_shared_from_this<PhysicsWorld> {
+    struct Passkey {};
+
+  public:
+    // The current engine's world, made and registered on first use.
+    static std::shared_ptr<PhysicsWorld> Acquire();
+    // The current engine's world, or null when it has none.
+    static PhysicsWorld* Current();
+
+    PhysicsWorld(Passkey, Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void FixedStep(float dt) override;
+
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                 QueryTriggerInteraction triggers) override;
+    void RaycastAll(const Ray& ray, std::vector<RaycastHit>& hits, float maxDistance, int layerMask,
+                    QueryTriggerInteraction triggers) override;
+
+    // Brings Bullet up to date with the nodes moved since the last step. Queries do it
+    // themselves; the step does it first.
+    void SyncTransforms();
+
+    size_t bodyCount() const { return bodies_.size(); }
+    size_t colliderCount() const { return colliderCount_; }
+    // Pairs that touched after the last step.
+    size_t contactPairCount() const { return pairs_.size(); }
+    btDiscreteDynamicsWorld& bullet() { return *world_; }
+
+  private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class CharacterJoint;
+    class Dispatcher;
+    struct BroadphaseFilter;
+    struct ClosestRay;
+    struct AllRays;
+
+    enum class PairKind : uint8_t { None, Trigger, Collision };
+    enum class EventType : uint8_t { Enter, Stay, Exit };
+
+    // One contact point of this step, between colliders a (the lower id) and b.
+    struct ContactRecord {
+        uint64_t key;
+        Collider* a;
+        Collider* b;
+        PairKind kind;
+        Vec3 point;
+        Vec3 normal;  // from b towards a
+        float separation;
+        float impulse;
+    };
+    // Two colliders in contact. The pointers are valid while the slots still hold them
+    // with these ids: a collider that leaves the world frees its slot.
+    struct Pair {
+        uint64_t key;
+        Collider* a;
+        Collider* b;
+        int slotA, slotB;
+        uint32_t idA, idB;
+        PairKind kind;
+        uint32_t first, count;  // this step's contact records
+    };
+    struct Event {
+        EventType type;
+        Pair pair;
+        Ref<Collider> refA, refB;  // exits only: a party may leave and still be talked about
+    };
+    // A pair ended by a collider leaving the world; the survivor hears of it.
+    struct PendingExit {
+        PairKind kind;
+        Ref<Collider> gone;
+        Collider* survivor;
+        int slot;
+        uint32_t id;
+    };
+    // A side of a call-in: valid while registered, or for exits while `ref` lives.
+    struct Party {
+        Collider* collider;
+        int slot;
+        uint32_t id;
+        const Ref<Collider>* ref;
+    };
+
+    // Membership.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void ReshapeCollider(Collider& c);
+    void RetypeCollider(Collider& c);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void AddJoint(CharacterJoint& j);
+    void RemoveJoint(CharacterJoint& j);
+
+    Rigidbody* FindBody(Collider& c) const;
+    Rigidbody* RegisteredBodyOn(const Node& n) const;
+    bool ChainIntact(const Collider& c) const;
+    void Attach(Collider& c, Rigidbody* body, bool rebuild);
+    void Detach(Collider& c, bool rebuild);
+    void PlaceObject(Collider& c);
+    // Drops Bullet's cached contacts of an object whose shape changed, and its bounds.
+    void ShapeReplaced(btCollisionObject& o);
+    void UpdateLocalPose(Collider& c) const;
+    void Reattach(Collider& c);
+    void PurgePairs(Collider& c);
+    bool IsRegistered(const Collider* c, int slot, uint32_t id) const;
+    void Connect(CharacterJoint& j);
+    void Disconnect(CharacterJoint& j);
+    void ConnectPending();
+
+    // Stepping.
+    void Sync(bool forQuery);
+    void ApplyGravity();
+    void WriteBack();
+    void GatherContacts();
+    void Dispatch();
+    void Deliver(EventType type, PairKind kind, const Party& self, const Party& other,
+                 const ContactRecord* records, uint32_t count, bool selfIsA);
+    template <class Call>
+    void DeliverToNode(Node& node, uint32_t callIn, const Party& self, const Party& other,
+                       const Call& call);
+    bool Valid(const Party& p) const;
+    float RayLength(const Vec3& origin, float maxDistance) const;
+
+    static PairKind Classify(const Collider& a, const Collider& b);
+    static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
+    static Rigidbody* BodyOf(const btCollisionObject* o);
+    static bool ObjectsMeet(const btCollisionObject* a, const btCollisionObject* b);
+    static bool ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b);
+    static Vec3 ContactVelocity(const Collider& c);
+
+    Engine* engine_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<Dispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<BroadphaseFilter> filter_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btEmptyShape> emptyShape_;
+    Vec3 appliedGravity_;
+
+    uint32_t nextId_ = 1;
+    std::vector<Collider*> slots_;  // registered colliders by slot; holes are null
+    std::vector<int> freeSlots_;
+    size_t colliderCount_ = 0;
+    std::vector<Collider*> ownObjects_;
+    std::vector<Collider*> offNodeSolids_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<CharacterJoint*> joints_;  // registered joints, connected or waiting
+
+    // Reused from step to step.
+    std::vector<Node*> synced_;
+    std::vector<Collider*> reattach_;
+    std::vector<Collider*> reshape_;
+    std::vector<Rigidbody*> rebuild_;
+    std::vector<std::pair<int, Rigidbody*>> awake_;
+    std::vector<ContactRecord> records_;
+    std::vector<Pair> pairs_, next_;
+    std::vector<Event> exits_, events_;
+    std::vector<PendingExit> pendingExits_, exitsNow_;
+    std::vector<ContactPoint> contacts_;
+    std::vector<Ref<Component>> receivers_;
+};
+
+}  // namespace rc
