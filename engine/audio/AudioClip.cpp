@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets/Resources.hpp"
 #include "engine/platform/Files.hpp"
@@ -38,10 +39,48 @@ struct WavFormat {
     std::uint32_t byteRate = 0;
 };
 
+std::uint64_t U64(const unsigned char* p) {
+    return static_cast<std::uint64_t>(U32(p)) | static_cast<std::uint64_t>(U32(p + 4)) << 32;
+}
+
+// One Ogg page header: the fixed 27 bytes and the lacing table that sizes the body.
+struct OggPage {
+    unsigned char flags = 0;
+    std::uint64_t granule = 0;
+    std::uint32_t serial = 0;
+    std::vector<unsigned char> lacing;
+    std::uint64_t bodySize() const {
+        std::uint64_t n = 0;
+        for (unsigned char l : lacing) n += l;
+        return n;
+    }
+};
+
+// Reads the page header at the stream's position; nullopt at the end of the file or where
+// the bytes are not an Ogg page.
+std::optional<OggPage> ReadOggPage(std::ifstream& in) {
+    std::array<unsigned char, 27> h{};
+    if (!Read(in, h.data(), 27)) return std::nullopt;
+    if (std::string_view(reinterpret_cast<char*>(h.data()), 4) != "OggS" || h[4] != 0)
+        return std::nullopt;
+    OggPage page;
+    page.flags = h[5];
+    page.granule = U64(h.data() + 6);
+    page.serial = U32(h.data() + 14);
+    page.lacing.resize(h[26]);
+    if (!page.lacing.empty() &&
+        !Read(in, page.lacing.data(), static_cast<std::streamsize>(page.lacing.size())))
+        return std::nullopt;
+    return page;
+}
+
+constexpr std::uint64_t kNoGranule = ~std::uint64_t{0};
+
 [[maybe_unused]] const bool kLoaderRegistered = [] {
     Resources::RegisterLoader(
-        typeid(AudioClip), {".wav"},
+        typeid(AudioClip), {".wav", ".ogg"},
         [](const std::filesystem::path& file, std::string_view) -> std::shared_ptr<Asset> {
+            if (file.extension() == ".ogg") return AudioClip::FromOggFile(file);
             return AudioClip::FromWavFile(file);
         });
     return true;
@@ -106,8 +145,62 @@ std::shared_ptr<AudioClip> AudioClip::FromWavFile(const std::filesystem::path& f
         return fail("it has more samples than a clip can hold");
     const float length =
         static_cast<float>(static_cast<double>(samples) / static_cast<double>(format->sampleRate));
-    return std::make_shared<AudioClip>(length, static_cast<int>(format->sampleRate),
-                                       format->channels, static_cast<int>(samples));
+    auto clip = std::make_shared<AudioClip>(length, static_cast<int>(format->sampleRate),
+                                            format->channels, static_cast<int>(samples));
+    clip->setFile(file);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromOggFile(const std::filesystem::path& file) {
+    auto fail = [&](std::string_view why) -> std::shared_ptr<AudioClip> {
+        Log::Error(fmt::format("audio clip \"{}\": {}", file.string(), why));
+        return nullptr;
+    };
+    const auto fileSize = Files::FileSize(file);
+    if (!fileSize) return fail("not a readable file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("cannot be opened");
+
+    const auto first = ReadOggPage(in);
+    if (!first) return fail("not an Ogg file");
+    if (!(first->flags & 0x02)) return fail("its first page does not begin a stream");
+    // The identification header is the whole first packet of a Vorbis stream.
+    std::array<unsigned char, 30> id{};
+    if (first->bodySize() < id.size() || !Read(in, id.data(), id.size()))
+        return fail("its first page is cut short");
+    if (id[0] != 0x01 || std::string_view(reinterpret_cast<char*>(id.data()) + 1, 6) != "vorbis")
+        return fail("it does not hold a Vorbis stream");
+    const unsigned channels = id[11];
+    const std::uint32_t rate = U32(id.data() + 12);
+    if (U32(id.data() + 7) != 0 || channels == 0 || rate == 0)
+        return fail("its Vorbis header gives no version 0, channels or sample rate");
+    if (rate > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
+        return fail("its sample rate is out of range");
+    in.seekg(static_cast<std::streamoff>(first->bodySize() - id.size()), std::ios::cur);
+
+    // The granule position of a page is the sample count decoded once its last packet is;
+    // the stream's last one is its length. Pages of other logical streams are skipped; a
+    // page cut short by the end of the file, and whatever follows the stream's last page,
+    // do not count.
+    std::uint64_t samples = kNoGranule;
+    while (const auto page = ReadOggPage(in)) {
+        const auto at = static_cast<std::uint64_t>(in.tellg());
+        if (at > *fileSize || page->bodySize() > *fileSize - at) break;
+        if (page->serial == first->serial && page->granule != kNoGranule)
+            samples = samples == kNoGranule ? page->granule : std::max(samples, page->granule);
+        if ((page->flags & 0x04) && page->serial == first->serial) break;
+        in.seekg(static_cast<std::streamoff>(page->bodySize()), std::ios::cur);
+        if (!in) break;
+    }
+    if (samples == kNoGranule) return fail("it has no audio pages");
+    if (samples > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        return fail("it has more samples than a clip can hold");
+    const float length =
+        static_cast<float>(static_cast<double>(samples) / static_cast<double>(rate));
+    auto clip = std::make_shared<AudioClip>(length, static_cast<int>(rate),
+                                            static_cast<int>(channels), static_cast<int>(samples));
+    clip->setFile(file);
+    return clip;
 }
 
 }  // namespace rc
