@@ -19,3 +19,5 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # Physics: Bullet 3 (libbullet-dev), single precision as Debian builds it.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# Sound: SDL2_mixer opens the output device and decodes WAV and Ogg Vorbis files.
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
