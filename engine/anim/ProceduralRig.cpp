@@ -122,6 +122,7 @@ void ProceduralRig::FindLimbs() {
             return found == nullptr;
         });
         ref = Ref<Node>(found);
+        rest_[static_cast<size_t>(i)] = {};
     }
 }
 
