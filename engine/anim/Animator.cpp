@@ -237,13 +237,15 @@ bool Animator::ConditionHolds(const AnimatorCondition& c) const {
 
 void Animator::Advance(float deltaTime) {
     Bind();
+    // A speed read from a prefab has not been through setSpeed.
+    const float rate = std::isfinite(speed_) ? std::max(0.0f, speed_) : 1.0f;
     if (controller_ && std::isfinite(deltaTime) && deltaTime > 0) {
         const auto& layers = controller_->layers();
         for (size_t l = 0; l < layers.size(); ++l) {
             const AnimatorControllerLayer& def = layers[l];
             LayerState& ls = layers_[l];
             const AnimatorState& playing = def.states[static_cast<size_t>(ls.state)];
-            ls.normalizedTime += deltaTime * speed_ * playing.speed / playing.length;
+            ls.normalizedTime += deltaTime * rate * playing.speed / playing.length;
             if (!playing.loop) ls.normalizedTime = std::min(ls.normalizedTime, 1.0f);
 
             const AnimatorStateTransition* chosen = nullptr;
@@ -270,7 +272,7 @@ void Animator::Advance(float deltaTime) {
         }
     }
     for (const auto& rig : std::vector<Ref<ProceduralRig>>(rigs_))
-        if (ProceduralRig* r = rig.get()) r->Apply(deltaTime * speed_);
+        if (ProceduralRig* r = rig.get()) r->Apply(deltaTime * rate);
 }
 
 void Animator::LateUpdate() {

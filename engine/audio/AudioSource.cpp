@@ -103,26 +103,29 @@ void AudioSource::setMaxDistance(float value) {
 }
 
 AudioVoiceParams AudioSource::VoiceParams(const AudioListener* listener, float volumeScale) const {
+    // Fields read from a prefab have not been through the setters.
+    const float blend = Clamp01(spatialBlend_);
     AudioVoiceParams p;
-    p.pitch = pitch_;
+    p.pitch = std::isfinite(pitch_) && pitch_ >= 0 ? std::min(pitch_, kMaxPitch) : 1.0f;
     p.loop = loop_;
     float attenuation = 1;
     float pan = 0;
-    if (listener && spatialBlend_ > 0) {
+    if (listener && blend > 0) {
         const Node& ears = listener->node();
         const Vec3 offset = node().position() - ears.position();
         const float distance = offset.magnitude();
-        const float near = minDistance_;
-        const float far = std::max(maxDistance_, near);
+        const float near = std::isfinite(minDistance_) && minDistance_ > 0 ? minDistance_ : 1.0f;
+        const float far = std::isfinite(maxDistance_) ? std::max(maxDistance_, near) : near;
         if (distance > near) attenuation = near / std::min(distance, far);
         if (distance > kEpsilon) {
             const Vec3 local = ears.InverseTransformDirection(offset / distance);
             pan = std::clamp(local.x, -1.0f, 1.0f);
         }
-        attenuation = 1 + (attenuation - 1) * spatialBlend_;
-        pan *= spatialBlend_;
+        attenuation = 1 + (attenuation - 1) * blend;
+        pan *= blend;
     }
-    p.volume = (mute_ ? 0.0f : volume_) * AudioListener::volume() * volumeScale * attenuation;
+    p.volume =
+        (mute_ ? 0.0f : Clamp01(volume_)) * AudioListener::volume() * volumeScale * attenuation;
     p.gainLeft = std::min(1.0f, 1 - pan);
     p.gainRight = std::min(1.0f, 1 + pan);
     return p;

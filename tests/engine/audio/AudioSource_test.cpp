@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/assets/Prefab.hpp"
+#include "engine/assets/PrefabLoader.hpp"
 #include "engine/assets/Resources.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioListener.hpp"
@@ -255,6 +256,25 @@ TEST_F(AudioTest, ASourceFromAPrefabPlaysOnAwake) {
     EXPECT_TRUE(s->isPlaying());
     EXPECT_TRUE(prefab->root().GetComponent<AudioSource>()->voice() == 0)
         << "the template itself never plays";
+}
+
+TEST_F(AudioTest, ValuesFromAPrefabOutsideTheirRangeAreNotHeardAsSuch) {
+    auto prefab = PrefabLoader::FromText(R"({"components": [{"type": "AudioSource",
+        "pitch": -2, "volume": 7, "spatialBlend": 4, "minDistance": -1}]})",
+                                         "odd.prefab");
+    ASSERT_TRUE(prefab);
+    Node* ears = Node::Create("Camera");
+    ears->AddComponent<AudioListener>();
+    Node* n = Instantiate(prefab);
+    n->setPosition({0, 0, 4});
+    auto* s = n->GetComponent<AudioSource>();
+    s->setClip(Clip(1));
+    s->Play();
+    const auto p = Voice(*s).params;
+    EXPECT_EQ(p.pitch, 1.0f) << "a negative pitch plays at the normal rate";
+    EXPECT_NEAR(p.volume, 0.25f, 1e-6) << "volume 1, fully 3D, minDistance 1, 4 away";
+    Frames(61);
+    EXPECT_FALSE(s->isPlaying());
 }
 
 TEST_F(AudioTest, DestroyingAPlayingSourceEndsItsVoice) {
