@@ -389,7 +389,6 @@ void GLRenderDevice::DrawPass(const CameraPass& pass, const FrameLighting& l) {
     gl_.Uniform3f(mu_.toLight, l.toLight.x, l.toLight.y, l.toLight.z);
     gl_.Uniform3f(mu_.lightColor, light.r, light.g, light.b);
     gl_.Uniform3f(mu_.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
-    gl_.Uniform1i(mu_.fog, l.fog ? 1 : 0);
     gl_.Uniform3f(mu_.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
     gl_.Uniform1f(mu_.fogDensity, l.fogDensity);
     gl_.ActiveTexture(GL_TEXTURE0);
@@ -422,6 +421,7 @@ void GLRenderDevice::DrawPass(const CameraPass& pass, const FrameLighting& l) {
         gl_.Uniform4f(mu_.color, item.color.r, item.color.g, item.color.b, item.color.a);
         gl_.Uniform3f(mu_.emission, item.emission.r, item.emission.g, item.emission.b);
         gl_.Uniform1i(mu_.lit, item.lit ? 1 : 0);
+        gl_.Uniform1i(mu_.fog, l.fog && item.fogged ? 1 : 0);
         Bind(item.texture);
         gl_.BindVertexArray(mesh->vao);
         gl_.DrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);

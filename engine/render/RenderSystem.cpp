@@ -8,9 +8,10 @@ namespace {
 RenderSystem* g_current = nullptr;
 }  // namespace
 
-RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<RenderDevice> device)
+RenderSystem::RenderSystem(Engine& engine, RenderDevice* device)
     : engine_(engine),
-      device_(device ? std::move(device) : std::make_unique<NullRenderDevice>()),
+      ownDevice_(device ? nullptr : std::make_unique<NullRenderDevice>()),
+      device_(device ? device : ownDevice_.get()),
       previous_(g_current) {
     g_current = this;
 }
@@ -28,11 +29,9 @@ void RenderSystem::BeginFrame() {
     pendingUI_.clear();
 }
 
-void RenderSystem::EndFrame() {
-    if (frameOpen_) FinishFrame();
+void RenderSystem::DrawPasses() {
     plan_ = BuildFramePlan(engine_.scene());
     device_->BeginFrame(plan_.width, plan_.height);
-    frameOpen_ = true;
     drawingPasses_ = true;
     for (const CameraPass& pass : plan_.passes) {
         device_->DrawPass(pass, plan_.lighting);
@@ -40,6 +39,19 @@ void RenderSystem::EndFrame() {
     }
     if (uiSource_) uiSource_->DrawCanvases(nullptr, *this);
     drawingPasses_ = false;
+}
+
+void RenderSystem::EndFrame() {
+    if (frameOpen_) FinishFrame();
+    DrawPasses();
+    frameOpen_ = true;
+}
+
+void RenderSystem::DrawSnapshot() {
+    if (frameOpen_) FinishFrame();
+    DrawPasses();
+    if (!pendingUI_.empty()) device_->DrawUI(pendingUI_);
+    device_->EndFrame();
 }
 
 void RenderSystem::DrawUI(const std::vector<UIDrawBatch>& batches) {

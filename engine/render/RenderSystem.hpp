@@ -20,8 +20,9 @@ namespace rc {
 // (FinishFrame, which the window host calls before it presents), in the order given.
 class RenderSystem final : public EngineSystem, public UIDrawSink {
   public:
-    // Without a device, frames go to a null device (headless).
-    explicit RenderSystem(Engine& engine, std::unique_ptr<RenderDevice> device = nullptr);
+    // Without a device, frames go to a null device of its own (headless). The device must
+    // outlive the system.
+    explicit RenderSystem(Engine& engine, RenderDevice* device = nullptr);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
@@ -36,6 +37,10 @@ class RenderSystem final : public EngineSystem, public UIDrawSink {
     // Does nothing when no frame is open; a frame left open is finished by the next
     // BeginFrame.
     void FinishFrame();
+    // Draws a complete frame of the scene as it stands now, with the UI handed over so far
+    // this frame, which stays queued for the frame in progress (screenshots at another
+    // size). A frame left open is finished first.
+    void DrawSnapshot();
 
     void SetUISource(UIDrawSource* source) { uiSource_ = source; }
     UIDrawSource* uiSource() const { return uiSource_; }
@@ -47,8 +52,11 @@ class RenderSystem final : public EngineSystem, public UIDrawSink {
     const FramePlan& lastPlan() const { return plan_; }
 
   private:
+    void DrawPasses();
+
     Engine& engine_;
-    std::unique_ptr<RenderDevice> device_;
+    std::unique_ptr<RenderDevice> ownDevice_;
+    RenderDevice* device_;
     UIDrawSource* uiSource_ = nullptr;
     FramePlan plan_;
     std::vector<UIDrawBatch> pendingUI_;

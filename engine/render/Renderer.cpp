@@ -164,6 +164,7 @@ bool SpriteRenderer::Describe(DrawItem& item) const {
     item.color = {item.color.r * m_Color.r, item.color.g * m_Color.g, item.color.b * m_Color.b,
                   item.color.a * m_Color.a};
     item.cullBackFaces = false;
+    item.fogged = false;
     return true;
 }
 

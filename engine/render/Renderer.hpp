@@ -26,6 +26,7 @@ struct DrawItem {
     bool lit = true;
     bool transparent = false;
     bool cullBackFaces = true;
+    bool fogged = true;  // takes the render settings' fog when it is on
     int renderQueue = Material::kGeometryQueue;
     int sortingOrder = 0;
     int layer = 0;

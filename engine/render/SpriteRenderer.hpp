@@ -8,8 +8,8 @@
 namespace rc {
 
 // Draws a sprite on its node's xy plane, facing -z, sized by the sprite's pixels per unit
-// and placed by its pivot; `color` tints it. Sprites are seen from both sides and are
-// transparent: drawn after opaque things, by sorting order, farthest first.
+// and placed by its pivot; `color` tints it. Sprites are seen from both sides, take no
+// fog and are transparent: drawn after opaque things, by sorting order, farthest first.
 class SpriteRenderer : public Renderer {
     RC_COMPONENT(SpriteRenderer, Renderer)
 
