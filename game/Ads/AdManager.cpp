@@ -144,8 +144,10 @@ void AdManager::NextVideoController() {
     if (count > 1) {
         if (IsValid(m_CurVideoIndex)) At(m_CurVideoIndex).ReleaseVideoEvent();
         m_CurVideoIndex = (m_CurVideoIndex + 1) % count;
-        if (IsValid(m_CurVideoIndex))
-            GameDebug::Log("加载下一类广告：" + ShortTypeName(typeid(At(m_CurVideoIndex))));
+        if (IsValid(m_CurVideoIndex)) {
+            const AdController& next = At(m_CurVideoIndex);
+            GameDebug::Log("加载下一类广告：" + ShortTypeName(typeid(next)));
+        }
     }
     LoadVideoAd();
 }

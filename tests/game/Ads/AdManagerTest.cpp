@@ -7,6 +7,7 @@
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/platform/Prefs.hpp"
+#include "framework/Utils/GameDebug.hpp"
 #include "game/Ads/AdManager.hpp"
 #include "support/EngineTest.hpp"
 #include "tests/game/Ads/FakeAdController.hpp"
@@ -125,12 +126,15 @@ TEST_F(AdManagerTest, EarnedRewardCallsSuccessOnceAndMovesToTheNextProvider) {
 
     Outcome o;
     PlayVideo(o);
+    GameDebug::setDevelopmentLog(true);
     FakeAdController::Raise(fake(first).videoPlaySuc, "coins");
+    GameDebug::setDevelopmentLog(false);
     EXPECT_EQ(o.suc, 1);
     EXPECT_EQ(ads_.curVideoIndex(), second);
     EXPECT_EQ(TakeJournal(), (std::vector<std::string>{a + ".PlayVideoAd", a + ".ReleaseVideoEvent",
                                                        b + ".LoadVideoAd"}));
     EXPECT_TRUE(log_.Contains("OnUserEarnedReward event received for coins"));
+    EXPECT_TRUE(log_.Contains("加载下一类广告：FakeAdController"));
     EXPECT_TRUE(fake(second).videoPlaySuc) << "the next provider carries the handlers";
 
     // Provider of the finished video closes it: its handlers are gone, nobody hears it.
