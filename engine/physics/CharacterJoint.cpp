@@ -124,7 +124,7 @@ namespace {
 // middle of [low, high] so that the span covers exactly that range.
 btTransform TwistCentred(const btTransform& frame, float lowDeg, float highDeg) {
     const float middle = (lowDeg + highDeg) * 0.5f * kDeg2Rad;
-    return frame * btTransform(btQuaternion(btVector3(1, 0, 0), -middle));
+    return frame * btTransform(btQuaternion(btVector3(1, 0, 0), middle));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -163,9 +165,9 @@ void CapsuleCollider::setHeight(float value) {
 
 void CapsuleCollider::setDirection(int axis) {
     if (axis < 0 || axis > 2) {
-        Log::Error("CapsuleCollider on \"" + node().name() + "\": direction " +
-                   std::to_string(axis) + " is not 0, 1 or 2; it stays " +
-                   std::to_string(direction_));
+        Log::Error(
+            fmt::format("CapsuleCollider on \"{}\": direction {} is not 0, 1 or 2; it stays {}",
+                        node().name(), axis, direction_));
         return;
     }
     direction_ = axis;

@@ -23,6 +23,9 @@ namespace {
 constexpr int kColliderObject = 1;
 constexpr int kBodyObject = 2;
 
+constexpr float kSleepLinear = 0.1f;   // m/s
+constexpr float kSleepAngular = 0.1f;  // rad/s
+
 struct Registration {
     Engine* engine;
     PhysicsWorld* world;
@@ -446,6 +449,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.body_ = std::make_unique<btRigidBody>(info);
     rb.body_->setUserPointer(&rb);
     rb.body_->setUserIndex(kBodyObject);
+    // Bullet lets bodies doze off below 0.8 m/s; ours sleep only when about still.
+    rb.body_->setSleepingThresholds(kSleepLinear, kSleepAngular);
     rb.comPosition_ = Vec3::zero();
     rb.comRotation_ = Quat::identity();
     rb.index_ = static_cast<int>(bodies_.size());

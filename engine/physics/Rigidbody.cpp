@@ -1,5 +1,7 @@
 #include "engine/physics/Rigidbody.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -39,8 +41,8 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::OnEnable() {
     if (!(mass_ > 0)) {
-        Log::Error("Rigidbody on \"" + node().name() + "\": mass " + std::to_string(mass_) +
-                   " is not above 0; 1 is used");
+        Log::Error(fmt::format("Rigidbody on \"{}\": mass {} is not above 0; 1 is used",
+                               node().name(), mass_));
         mass_ = 1;
     }
     world_ = PhysicsWorld::Acquire();
@@ -56,8 +58,8 @@ void Rigidbody::OnDisable() {
 
 void Rigidbody::setMass(float value) {
     if (!(value > 0)) {
-        Log::Error("Rigidbody on \"" + node().name() + "\": mass " + std::to_string(value) +
-                   " is not above 0; it stays " + std::to_string(mass_));
+        Log::Error(fmt::format("Rigidbody on \"{}\": mass {} is not above 0; it stays {}",
+                               node().name(), value, mass_));
         return;
     }
     if (body_) {

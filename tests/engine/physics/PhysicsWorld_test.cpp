@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PhysicsTest.hpp"
+
+namespace rc {
+namespace {
+
+using test::ContactLog;
+using test::PhysicsTest;
+using Motion = PhysicsTest::Motion;
+
+using PhysicsWorldTest = PhysicsTest;
+
+TEST_F(PhysicsWorldTest, TheFirstComponentMakesTheWorldAndTheLastTakesItAlong) {
+    EXPECT_EQ(PhysicsWorld::Current(), nullptr);
+    auto* box = Box("Box", {0, 0, 0});
+    PhysicsWorld* world = PhysicsWorld::Current();
+    ASSERT_NE(world, nullptr);
+    auto* ball = Ball("Ball", {0, 5, 0});
+    EXPECT_EQ(PhysicsWorld::Current(), world) << "one world per engine";
+    EXPECT_EQ(world->colliderCount(), 2u);
+    EXPECT_EQ(world->bodyCount(), 1u);
+    Frames(10);
+    EXPECT_LT(ball->node().position().y, 5) << "the engine steps it";
+    DestroyImmediate(&ball->node());
+    EXPECT_EQ(PhysicsWorld::Current(), world);
+    box->setEnabled(false);
+    EXPECT_EQ(PhysicsWorld::Current(), nullptr);
+    Frames(1);  // the engine no longer calls the world that went
+    box->setEnabled(true);
+    EXPECT_NE(PhysicsWorld::Current(), nullptr);
+}
+
+TEST_F(PhysicsWorldTest, EachEngineHasItsOwnWorld) {
+    Box("Box", {0, 0, 0});
+    PhysicsWorld* outer = PhysicsWorld::Current();
+    {
+        Engine inner(clock_);
+        EXPECT_EQ(PhysicsWorld::Current(), nullptr);
+        auto* ball = Ball("Ball", {0, 0.4f, 0});
+        ContactLog* log = Log(ball);
+        EXPECT_NE(PhysicsWorld::Current(), outer);
+        clock_->Advance(1.0 / 60);
+        inner.Tick();
+        EXPECT_TRUE(log->Take().empty()) << "the box lives in the other engine's world";
+    }
+    EXPECT_EQ(PhysicsWorld::Current(), outer);
+    EXPECT_EQ(outer->colliderCount(), 1u);
+}
+
+// Tests install recording fakes in place of the world.
+class FakeQueries : public PhysicsQueries {
+  public:
+    bool Raycast(const Ray& ray, RaycastHit& hit, float, int, QueryTriggerInteraction) override {
+        asked = ray;
+        hit.distance = 2;
+        return true;
+    }
+    Ray asked;
+};
+
+TEST_F(PhysicsWorldTest, InstalledQueriesStandInForTheWorld) {
+    Box("Box", {0, 0, 0});
+    FakeQueries fake;
+    Physics::SetQueries(&fake);
+    EXPECT_EQ(Physics::queries(), &fake);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({1, 2, 3}, {0, 0, 5}, hit));
+    EXPECT_EQ(fake.asked.direction, Vec3(0, 0, 1)) << "directions arrive normalised";
+    EXPECT_TRUE(Physics::RaycastAll({1, 2, 3}, {0, 0, 1}).empty()) << "a fake without RaycastAll";
+    Physics::SetQueries(nullptr);
+    EXPECT_EQ(Physics::queries(), PhysicsWorld::Current());
+    EXPECT_FALSE(Physics::Raycast({1, 2, 3}, {0, 0, 5}, hit));
+}
+
+// Same scene, same steps: the same poses and the same call-ins in the same order.
+TEST_F(PhysicsWorldTest, RunsRepeatExactly) {
+    const auto run = [&]() {
+        std::vector<std::string> story;
+        Engine engine(clock_);
+        Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+        for (int i = 0; i < 6; ++i) {
+            auto* ball = Ball("Ball" + std::to_string(i),
+                              {0.3f * static_cast<float>(i), 1.0f + i, 0.1f * i});
+            Log(ball)->onContact = [&story, ball](const std::string& call, Collider& other) {
+                story.push_back(ball->node().name() + " " + call + " " + other.node().name());
+            };
+        }
+        for (int f = 0; f < 120; ++f) {
+            clock_->Advance(1.0 / 60);
+            engine.Tick();
+        }
+        for (const auto& root : engine.scene().roots())
+            story.push_back(root->name() + " " + ToString(root->position()));
+        return story;
+    };
+    const auto first = run();
+    EXPECT_GT(first.size(), 100u);
+    EXPECT_EQ(run(), first);
+}
+
+}  // namespace
+}  // namespace rc
