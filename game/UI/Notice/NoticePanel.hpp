@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Node.hpp"
+#include "game/UI/Notice/NoticePanelData.hpp"
+
+namespace rc {
+
+// The game's one modal message box: title, content and up to two buttons (confirm on the
+// right, cancel on the left), or content only for short status messages. The texts are
+// kept as the label contents the box shows.
+class NoticePanel : public Component {
+    RC_COMPONENT(NoticePanel, Component)
+
+  public:
+    using Action = std::function<void()>;
+
+    static void DeclareFields(FieldList<NoticePanel>& f);
+
+    // The box starts hidden.
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Replaces the callbacks and shows the notice, or the message in message-only mode; a
+    // message shown already only gets its texts replaced.
+    void Init(const NoticePanelData& data);
+    void PlayShowAnim();
+    void PlayHideAnim();
+    void OnClickConfirm();
+    void OnClickCancel();
+    // Only while a message is shown: hides it, then calls the cancel action.
+    void HideMsg();
+    void Close();
+    // Both the old and the new actions are called, in that order.
+    void AddOnClickCallBack(Action onConfirm, Action onCancel);
+
+    bool isShowingNotice() const { return m_IsShowingNotice; }
+    bool isShowingMsg() const { return m_IsShowingMsg; }
+
+    std::string titleText;
+    std::string contentText;
+    std::string btnLeftText;
+    std::string btnRightText;
+    Ref<Node> leftBtnGo;
+    Ref<Node> rightBtnGo;
+
+  private:
+    static void SetShown(const Ref<Node>& node, bool shown);
+    static void Call(const Action& action);
+
+    // The box itself: everything except the backdrop.
+    Ref<Node> m_WidgetsParent;
+    Action m_OnConfirm;
+    Action m_OnCancel;
+    bool m_SelfClose = true;
+    bool m_IsShowingNotice = false;
+    bool m_IsShowingMsg = false;
+    bool m_StopFadeOut = false;
+};
+
+}  // namespace rc

@@ -1,0 +1,146 @@
+#include "game/UI/Notice/NoticePanel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/Prefs.hpp"
+#include "framework/Localization/Localization.hpp"
+#include "support/EngineTest.hpp"
+
+namespace rc {
+namespace {
+
+class NoticePanelTest : public test::EngineTest {
+  protected:
+    NoticePanelTest() {
+        PlayerPrefs::SetStorePath(dir.path() / "prefs.json");
+        Localization::ResetInstance();
+        // Built as the panel template is, so the references are set before creation.
+        auto tmpl = Node::CreateDetached("NoticePanel");
+        Node* box = Node::Create("Box", tmpl.get());
+        Node* left = Node::Create("BtnCancel", box);
+        Node* right = Node::Create("BtnConfirm", box);
+        auto* p = tmpl->AddComponent<NoticePanel>();
+        const LoadContext ctx(tmpl.get(),
+                              [](std::string_view, std::type_index) { return nullptr; });
+        NoticePanel::StaticType().FindField("m_WidgetsParent")->read(*p, "Box", ctx);
+        p->leftBtnGo = left;
+        p->rightBtnGo = right;
+        panel = Instantiate(*tmpl)->GetComponent<NoticePanel>();
+        box_ = panel->node().Find("Box");
+    }
+    ~NoticePanelTest() override {
+        engine_.reset();
+        PlayerPrefs::SetStorePath("");
+        Localization::ResetInstance();
+    }
+
+    test::TempDir dir;
+    NoticePanel* panel = nullptr;
+    Node* box_ = nullptr;
+    std::vector<std::string> calls;
+    NoticePanelData::Action Note(std::string what) {
+        return [this, what] { calls.push_back(what); };
+    }
+};
+
+TEST_F(NoticePanelTest, TheBoxStartsHidden) {
+    ASSERT_NE(box_, nullptr);
+    EXPECT_FALSE(box_->activeSelf());
+    EXPECT_FALSE(panel->isShowingNotice());
+}
+
+TEST_F(NoticePanelTest, ANoticeShowsItsTextsAndOnlyTheButtonsItHasLabelsFor) {
+    panel->Init(NoticePanelData("T", "C", "Yes", "", Note("yes"), Note("no")));
+    EXPECT_TRUE(box_->activeSelf());
+    EXPECT_TRUE(panel->isShowingNotice());
+    EXPECT_EQ(panel->titleText, "T");
+    EXPECT_EQ(panel->contentText, "C");
+    EXPECT_EQ(panel->btnRightText, "Yes");
+    EXPECT_TRUE(panel->rightBtnGo->activeSelf());
+    EXPECT_FALSE(panel->leftBtnGo->activeSelf());
+    panel->Init(NoticePanelData("T", "C", "Yes", "No", Note("yes"), Note("no")));
+    EXPECT_TRUE(panel->leftBtnGo->activeSelf());
+    EXPECT_EQ(panel->btnLeftText, "No");
+}
+
+TEST_F(NoticePanelTest, ButtonsCloseFirstUnlessTheNoticeKeepsItselfOpen) {
+    panel->Init(NoticePanelData("T", "C", "Yes", "No", Note("yes"), Note("no")));
+    panel->OnClickConfirm();
+    EXPECT_FALSE(box_->activeSelf());
+    EXPECT_FALSE(panel->isShowingNotice());
+    panel->Init(NoticePanelData("T", "C", "Yes", "No", Note("yes"), Note("no"), false));
+    panel->OnClickCancel();
+    EXPECT_TRUE(box_->activeSelf()) << "selfClose false: the callback runs, the panel stays";
+    EXPECT_TRUE(panel->isShowingNotice());
+    EXPECT_EQ(calls, (std::vector<std::string>{"yes", "no"}));
+}
+
+TEST_F(NoticePanelTest, AMessageIsShownOnceAndHiddenWithItsCancelAction) {
+    panel->HideMsg();
+    EXPECT_TRUE(calls.empty()) << "no message shown: not even the cancel callback";
+    NoticePanelData msg("first", true);
+    msg.onCancel = Note("cancel");
+    panel->Init(msg);
+    EXPECT_TRUE(panel->isShowingMsg());
+    EXPECT_TRUE(box_->activeSelf());
+    EXPECT_FALSE(panel->leftBtnGo->activeSelf());
+    EXPECT_FALSE(panel->rightBtnGo->activeSelf());
+    panel->Init(NoticePanelData("second", true));
+    EXPECT_EQ(panel->contentText, "second") << "a second message only replaces the texts";
+    EXPECT_TRUE(panel->isShowingMsg());
+    panel->HideMsg();
+    EXPECT_FALSE(panel->isShowingMsg());
+    EXPECT_FALSE(box_->activeSelf());
+    EXPECT_TRUE(calls.empty()) << "the second message replaced the callbacks";
+}
+
+TEST_F(NoticePanelTest, AddedCallbacksRunAfterTheOldOnes) {
+    panel->Init(NoticePanelData("T", "C", "Yes", "No", Note("yes"), Note("no")));
+    panel->AddOnClickCallBack(Note("yes2"), Note("no2"));
+    panel->OnClickConfirm();
+    panel->Close();
+    EXPECT_EQ(calls, (std::vector<std::string>{"yes", "yes2", "no", "no2"}));
+}
+
+TEST_F(NoticePanelTest, AConfirmActionMayShowTheNextNotice) {
+    panel->Init(NoticePanelData(
+        "T", "C", "Next", "",
+        [this] {
+            panel->Init(NoticePanelData("T2", "C2", "OK", "", Note("second"), nullptr));
+            calls.push_back("first");
+        },
+        nullptr));
+    panel->OnClickConfirm();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    EXPECT_TRUE(panel->isShowingNotice());
+    EXPECT_EQ(panel->titleText, "T2");
+    panel->OnClickConfirm();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(NoticePanelTest, ShortFormsTakeTheLocalizedTitleAndButton) {
+    const std::string news = Localization::instance().GetValue("news");
+    const std::string confirm = Localization::instance().GetValue("confirm");
+    NoticePanelData one("body", Note("ok"));
+    EXPECT_EQ(one.title, news);
+    EXPECT_EQ(one.btnRightTxt, confirm);
+    EXPECT_TRUE(one.btnLeftTxt.empty());
+    EXPECT_FALSE(one.onCancel);
+    EXPECT_TRUE(one.selfClose);
+    EXPECT_FALSE(one.onlyMsg);
+    NoticePanelData msg("body", true);
+    EXPECT_TRUE(msg.onlyMsg);
+    EXPECT_EQ(msg.title, news);
+    NoticePanelData button("T", "C", "Go", Note("go"));
+    EXPECT_EQ(button.btnRightTxt, "Go");
+    EXPECT_TRUE(button.btnLeftTxt.empty());
+    NoticePanelData full("T", "C", "second", "Yes", "No", nullptr, nullptr);
+    EXPECT_EQ(full.secondContent, "second");
+    EXPECT_EQ(full.btnLeftTxt, "No");
+}
+
+}  // namespace
+}  // namespace rc
