@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <typeinfo>
 #include <utility>
 
@@ -327,7 +328,8 @@ void AdManager::NextBannerController() {
     int index = curBannerIndex();
     if (count > 1) {
         if (IsValid(index)) At(index).ReleaseBannerEvent();
-        index = (index + 1) % count;
+        // The stored index may be anything a damaged preferences file held.
+        index = static_cast<int>((static_cast<std::int64_t>(index) + 1) % count);
         setCurBannerIndex(index);
     }
     if (IsValid(index)) At(index).LoadBanner();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -260,6 +261,22 @@ TEST_F(AdManagerTest, StoredBannerIndexBeyondTheProvidersIsReduced) {
               (std::vector<std::string>{"A.HideBanner", "A.ReleaseBannerEvent", "B.LoadBanner"}));
     PlayerPrefs::Reload();
     EXPECT_EQ(AdManager::curBannerIndex(), 1) << "the banner index survives a restart";
+}
+
+TEST_F(AdManagerTest, AnyStoredBannerIndexIsSafeToRotateFrom) {
+    Providers(2);
+    const std::pair<int, int> cases[] = {{std::numeric_limits<int>::max(), 0},
+                                         {std::numeric_limits<int>::min(), -1},
+                                         {-2, -1},
+                                         {-3, 0}};
+    for (const auto& [stored, after] : cases) {
+        SCOPED_TRACE(stored);
+        AdManager::setCurBannerIndex(stored);
+        log_.Clear();
+        ads_.HideBanner();
+        EXPECT_EQ(AdManager::curBannerIndex(), after);
+        EXPECT_EQ(log_.errors().size(), 1u) << "the invalid index is reported once";
+    }
 }
 
 TEST_F(AdManagerTest, PendingTimeOutOutlivingTheManagerDoesNothing) {
