@@ -66,7 +66,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, WavLengthTest,
                          ::testing::Values(WavCase{44100, 1, 44100, 1.0f},
                                            WavCase{22050, 2, 11025, 0.5f},
                                            WavCase{48000, 2, 120, 0.0025f},
-                                           WavCase{8000, 1, 0, 0.0f}));
+                                           WavCase{8000, 1, 0, 0.0f}),
+                         [](const auto& info) {
+                             const WavCase& c = info.param;
+                             return std::to_string(c.frequency) + "Hz" +
+                                    std::to_string(c.channels) + "ch" + std::to_string(c.frames);
+                         });
 
 struct OggCase {
     const char* file;
@@ -92,8 +97,10 @@ TEST_P(OggLengthTest, ComesFromTheLastGranule) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, OggLengthTest,
                          ::testing::Values(OggCase{"tone-mono-22050-0.5s.ogg", 22050, 1, 0.5f},
-                                           OggCase{"tone-stereo-44100-0.75s.ogg", 44100, 2,
-                                                   0.75f}));
+                                           OggCase{"tone-stereo-44100-0.75s.ogg", 44100, 2, 0.75f}),
+                         [](const auto& info) {
+                             return info.param.channels == 1 ? "Mono" : "Stereo";
+                         });
 
 TEST_F(AudioClipTest, AWavBesideAnOggOfTheSameNameIsTheOneLoaded) {
     CopyFixture("tone-stereo-44100-0.75s.ogg", "Sound/Both.ogg");

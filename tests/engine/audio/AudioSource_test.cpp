@@ -138,7 +138,13 @@ TEST_P(AudioPitchTest, PitchScalesHowLongAClipPlays) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, AudioPitchTest,
                          ::testing::Values(PitchCase{1, 1, 59}, PitchCase{2, 1, 29},
-                                           PitchCase{0.5f, 1, 119}, PitchCase{3, 1.5f, 29}));
+                                           PitchCase{0.5f, 1, 119}, PitchCase{3, 1.5f, 29}),
+                         [](const auto& info) {
+                             return "Pitch" +
+                                    std::to_string(static_cast<int>(info.param.pitch * 10)) +
+                                    "Length" +
+                                    std::to_string(static_cast<int>(info.param.length * 10));
+                         });
 
 TEST_F(AudioTest, PitchChangedMidwayAppliesFromThenOn) {
     AudioSource& s = Source(Clip(1));
