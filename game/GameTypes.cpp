@@ -8,6 +8,7 @@
 #include "game/Battle/Battle3DScene.hpp"
 #include "game/Battle/BattleController.hpp"
 #include "game/Battle/BattleSceneViewController.hpp"
+#include "game/Battle/CapsuleColliderEntity.hpp"
 #include "game/Battle/MBattleDataConfig.hpp"
 #include "game/Shell/MGame.hpp"
 #include "game/Shell/SplashPanel.hpp"
@@ -30,6 +31,7 @@ void RegisterGameTypes() {
     // Battle.
     Battle3DScene::StaticType();
     BattleController::StaticType();
+    CapsuleColliderEntity::StaticType();
     MBattleDataConfig::StaticType();
     MBattleSceneViewController::StaticType();
     // UI.

@@ -1,5 +1,6 @@
 #include "game/Battle/Battle3DScene.hpp"
 
+#include "engine/audio/AudioListener.hpp"
 #include "engine/window/Screen.hpp"
 #include "framework/Utils/TextForm.hpp"
 
@@ -31,6 +32,9 @@ void Battle3DScene::Start() {
 }
 
 void Battle3DScene::Awake() {
+    // The level hears through the scene's own listener, not one left in the map asset. Inactive
+    // ones count: during creation the children are not yet marked active.
+    if (auto* listener = node().GetComponentInChildren<AudioListener>(true)) Destroy(listener);
     if (!m_LogicItemsParent) m_LogicItemsParent = node().Find("LogicObjects");
 }
 

@@ -26,6 +26,7 @@ class Battle3DScene : public Component {
     // The level camera: the assigned one, else the first camera among the children.
     virtual rc::Camera* Camera();
 
+    // Drops the map's own audio listener and finds the level objects.
     void Awake() override;
     // Fits the camera to screens narrower than 9:16 by widening its vertical view.
     void Start() override;

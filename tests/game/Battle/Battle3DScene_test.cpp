@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioListener.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/window/Screen.hpp"
 #include "game/Battle/BattleController.hpp"
+#include "game/Battle/CapsuleColliderEntity.hpp"
 #include "support/EngineTest.hpp"
 
 namespace rc {
@@ -57,6 +60,29 @@ TEST_F(Battle3DSceneTest, DestroyingTheControllerEmptiesTheCameraStack) {
     map->Camera()->cameraStack().emplace_back(overlay);
     DestroyImmediate(&ctrl->node());
     EXPECT_TRUE(map->Camera()->cameraStack().empty());
+}
+
+TEST_F(Battle3DSceneTest, TheMapsOwnAudioListenerIsDropped) {
+    auto tmpl = Node::CreateDetached("Map02");
+    Node* cam = Node::Create("Camera", tmpl.get());
+    cam->AddComponent<AudioListener>();
+    tmpl->AddComponent<Battle3DScene>();
+    Node* map = Instantiate(*tmpl);
+    Frames(1);
+    EXPECT_EQ(map->GetComponentInChildren<AudioListener>(true), nullptr);
+    EXPECT_NE(map->Find("Camera"), nullptr) << "only the listener goes";
+}
+
+TEST_F(Battle3DSceneTest, ACapsuleEntityFindsItsCollider) {
+    Node* own = Node::Create("Own");
+    auto* ownCapsule = own->AddComponent<CapsuleCollider>();
+    auto* ownEntity = own->AddComponent<CapsuleColliderEntity>();
+    Node* outer = Node::Create("Outer");
+    auto* childCapsule = Node::Create("Body", outer)->AddComponent<CapsuleCollider>();
+    auto* outerEntity = outer->AddComponent<CapsuleColliderEntity>();
+    Frames(1);
+    EXPECT_EQ(ownEntity->capsuleCollider(), ownCapsule);
+    EXPECT_EQ(outerEntity->capsuleCollider(), childCapsule) << "found among the children";
 }
 
 }  // namespace
