@@ -74,7 +74,7 @@ namespace rc::gl {
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)         \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)               \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
-    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                 \
+    X(PFNGLREADBUFFERPROC, ReadBuffer)                           \
     X(PFNGLREADPIXELSPROC, ReadPixels)
 
 struct Api {

@@ -118,31 +118,45 @@ std::unique_ptr<GLRenderDevice> GLRenderDevice::Create(gl::Api::GetProc getProc,
 bool GLRenderDevice::Init(std::string* error) {
     GpuResourceIds::AddListener();
     std::string log;
-    meshProgram_ = BuildProgram(gl_, es_, shaders::Program::Mesh, &log);
-    if (!meshProgram_) {
-        if (error) *error = "mesh program: " + log;
-        return false;
-    }
-    uiProgram_ = BuildProgram(gl_, es_, shaders::Program::UI, &log);
-    if (!uiProgram_) {
-        if (error) *error = "UI program: " + log;
-        return false;
-    }
     auto loc = [&](GLuint p, const char* name) { return gl_.GetUniformLocation(p, name); };
-    mu_ = {loc(meshProgram_, "uModel"),       loc(meshProgram_, "uView"),
-           loc(meshProgram_, "uProjection"),  loc(meshProgram_, "uNormalMatrix"),
-           loc(meshProgram_, "uUvTransform"), loc(meshProgram_, "uTexture"),
-           loc(meshProgram_, "uColor"),       loc(meshProgram_, "uEmission"),
-           loc(meshProgram_, "uLit"),         loc(meshProgram_, "uToLight"),
-           loc(meshProgram_, "uLightColor"),  loc(meshProgram_, "uAmbient"),
-           loc(meshProgram_, "uFog"),         loc(meshProgram_, "uFogColor"),
-           loc(meshProgram_, "uFogDensity")};
-    uiScreen_ = loc(uiProgram_, "uScreen");
-    uiTexture_ = loc(uiProgram_, "uTexture");
-    gl_.UseProgram(meshProgram_);
-    gl_.Uniform1i(mu_.texture, 0);
-    gl_.UseProgram(uiProgram_);
-    gl_.Uniform1i(uiTexture_, 0);
+    for (int textured = 0; textured < 2; ++textured) {
+        MeshProgram& m = mesh_[textured];
+        m.id = BuildProgram(
+            gl_, es_, textured ? shaders::Program::MeshTextured : shaders::Program::Mesh, &log);
+        if (!m.id) {
+            if (error) *error = "mesh program: " + log;
+            return false;
+        }
+        m.model = loc(m.id, "uModel");
+        m.view = loc(m.id, "uView");
+        m.projection = loc(m.id, "uProjection");
+        m.normalMatrix = loc(m.id, "uNormalMatrix");
+        m.uvTransform = loc(m.id, "uUvTransform");
+        m.texture = loc(m.id, "uTexture");
+        m.color = loc(m.id, "uColor");
+        m.emission = loc(m.id, "uEmission");
+        m.lit = loc(m.id, "uLit");
+        m.toLight = loc(m.id, "uToLight");
+        m.lightColor = loc(m.id, "uLightColor");
+        m.ambient = loc(m.id, "uAmbient");
+        m.fog = loc(m.id, "uFog");
+        m.fogColor = loc(m.id, "uFogColor");
+        m.fogDensity = loc(m.id, "uFogDensity");
+        gl_.UseProgram(m.id);
+        gl_.Uniform1i(m.texture, 0);
+
+        UIProgram& u = ui_[textured];
+        u.id = BuildProgram(gl_, es_,
+                            textured ? shaders::Program::UITextured : shaders::Program::UI, &log);
+        if (!u.id) {
+            if (error) *error = "UI program: " + log;
+            return false;
+        }
+        u.screen = loc(u.id, "uScreen");
+        u.texture = loc(u.id, "uTexture");
+        gl_.UseProgram(u.id);
+        gl_.Uniform1i(u.texture, 0);
+    }
     gl_.UseProgram(0);
 
     gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
@@ -189,8 +203,10 @@ GLRenderDevice::~GLRenderDevice() {
     if (uiVao_) gl_.DeleteVertexArrays(1, &uiVao_);
     if (uiVbo_) gl_.DeleteBuffers(1, &uiVbo_);
     if (white_) gl_.DeleteTextures(1, &white_);
-    if (meshProgram_) gl_.DeleteProgram(meshProgram_);
-    if (uiProgram_) gl_.DeleteProgram(uiProgram_);
+    for (int i = 0; i < 2; ++i) {
+        if (mesh_[i].id) gl_.DeleteProgram(mesh_[i].id);
+        if (ui_[i].id) gl_.DeleteProgram(ui_[i].id);
+    }
     GpuResourceIds::RemoveListener();
 }
 
@@ -202,8 +218,8 @@ std::string GLRenderDevice::description() const {
     return text(GL_RENDERER) + ", " + text(GL_VERSION);
 }
 
-void GLRenderDevice::SetScale(int scale) {
-    scale_ = std::max(1, scale);
+void GLRenderDevice::DrawOffscreen(int scale) {
+    offscreenScale_ = std::max(1, scale);
 }
 
 void GLRenderDevice::FreeTarget() {
@@ -212,7 +228,7 @@ void GLRenderDevice::FreeTarget() {
     if (depthBuffer_) gl_.DeleteRenderbuffers(1, &depthBuffer_);
     fbo_ = colorBuffer_ = depthBuffer_ = 0;
     targetWidth_ = targetHeight_ = 0;
-    haveFrame_ = false;
+    haveOffscreenFrame_ = false;
 }
 
 void GLRenderDevice::EnsureTarget(int width, int height) {
@@ -256,10 +272,18 @@ void GLRenderDevice::BeginFrame(int width, int height) {
     stats_ = {};
     frameWidth_ = std::max(1, width);
     frameHeight_ = std::max(1, height);
-    EnsureTarget(frameWidth_ * scale_, frameHeight_ * scale_);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    scale_ = std::max(1, offscreenScale_);
+    drawWidth_ = frameWidth_ * scale_;
+    drawHeight_ = frameHeight_ * scale_;
+    if (offscreenScale_ > 0) {
+        EnsureTarget(drawWidth_, drawHeight_);
+        drawFramebuffer_ = fbo_;
+    } else {
+        drawFramebuffer_ = 0;
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     gl_.Disable(GL_SCISSOR_TEST);
-    gl_.Viewport(0, 0, targetWidth_, targetHeight_);
+    gl_.Viewport(0, 0, drawWidth_, drawHeight_);
     gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl_.DepthMask(GL_TRUE);
     // Whatever a camera with depth-only clearing leaves uncovered reads as black, not as an
@@ -362,7 +386,7 @@ GLuint GLRenderDevice::Bind(const Texture* texture) {
 
 void GLRenderDevice::DrawPass(const CameraPass& pass, const FrameLighting& l) {
     ++stats_.passes;
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     const float s = static_cast<float>(scale_);
     const GLint x0 = Round(pass.viewport.x * s), y0 = Round(pass.viewport.y * s);
     const GLint w = Round((pass.viewport.x + pass.viewport.width) * s) - x0;
@@ -382,15 +406,18 @@ void GLRenderDevice::DrawPass(const CameraPass& pass, const FrameLighting& l) {
     if (clear) gl_.Clear(clear);
     gl_.Disable(GL_SCISSOR_TEST);
 
-    gl_.UseProgram(meshProgram_);
-    gl_.UniformMatrix4fv(mu_.view, 1, GL_FALSE, pass.view.m);
-    gl_.UniformMatrix4fv(mu_.projection, 1, GL_FALSE, pass.projection.m);
     const Color light = l.hasLight ? l.lightColor : Color::black();
-    gl_.Uniform3f(mu_.toLight, l.toLight.x, l.toLight.y, l.toLight.z);
-    gl_.Uniform3f(mu_.lightColor, light.r, light.g, light.b);
-    gl_.Uniform3f(mu_.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
-    gl_.Uniform3f(mu_.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
-    gl_.Uniform1f(mu_.fogDensity, l.fogDensity);
+    for (const MeshProgram& m : mesh_) {
+        gl_.UseProgram(m.id);
+        gl_.UniformMatrix4fv(m.view, 1, GL_FALSE, pass.view.m);
+        gl_.UniformMatrix4fv(m.projection, 1, GL_FALSE, pass.projection.m);
+        gl_.Uniform3f(m.toLight, l.toLight.x, l.toLight.y, l.toLight.z);
+        gl_.Uniform3f(m.lightColor, light.r, light.g, light.b);
+        gl_.Uniform3f(m.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+        gl_.Uniform3f(m.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+        gl_.Uniform1f(m.fogDensity, l.fogDensity);
+    }
+    const MeshProgram* current = &mesh_[1];
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.Enable(GL_DEPTH_TEST);
 
@@ -412,17 +439,22 @@ void GLRenderDevice::DrawPass(const CameraPass& pass, const FrameLighting& l) {
             gl_.FrontFace(front ? GL_CCW : GL_CW);
             frontState = front;
         }
+        const bool textured = Bind(item.texture) != white_;
+        if (const MeshProgram* m = &mesh_[textured ? 1 : 0]; m != current) {
+            gl_.UseProgram(m->id);
+            current = m;
+        }
         float normal[9];
         NormalMatrix(item.model, normal);
-        gl_.UniformMatrix4fv(mu_.model, 1, GL_FALSE, item.model.m);
-        gl_.UniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, normal);
-        gl_.Uniform4f(mu_.uvTransform, item.uvTransform.x, item.uvTransform.y, item.uvTransform.z,
+        const MeshProgram& m = *current;
+        gl_.UniformMatrix4fv(m.model, 1, GL_FALSE, item.model.m);
+        gl_.UniformMatrix3fv(m.normalMatrix, 1, GL_FALSE, normal);
+        gl_.Uniform4f(m.uvTransform, item.uvTransform.x, item.uvTransform.y, item.uvTransform.z,
                       item.uvTransform.w);
-        gl_.Uniform4f(mu_.color, item.color.r, item.color.g, item.color.b, item.color.a);
-        gl_.Uniform3f(mu_.emission, item.emission.r, item.emission.g, item.emission.b);
-        gl_.Uniform1i(mu_.lit, item.lit ? 1 : 0);
-        gl_.Uniform1i(mu_.fog, l.fog && item.fogged ? 1 : 0);
-        Bind(item.texture);
+        gl_.Uniform4f(m.color, item.color.r, item.color.g, item.color.b, item.color.a);
+        gl_.Uniform3f(m.emission, item.emission.r, item.emission.g, item.emission.b);
+        gl_.Uniform1i(m.lit, item.lit ? 1 : 0);
+        gl_.Uniform1i(m.fog, l.fog && item.fogged ? 1 : 0);
         gl_.BindVertexArray(mesh->vao);
         gl_.DrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
@@ -447,13 +479,15 @@ void GLRenderDevice::DrawUI(const std::vector<UIDrawBatch>& batches) {
         }
     }
     if (uiVertices_.empty()) return;
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    gl_.Viewport(0, 0, targetWidth_, targetHeight_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    gl_.Viewport(0, 0, drawWidth_, drawHeight_);
     gl_.Disable(GL_DEPTH_TEST);
     gl_.Disable(GL_CULL_FACE);
     gl_.Enable(GL_BLEND);
-    gl_.UseProgram(uiProgram_);
-    gl_.Uniform2f(uiScreen_, static_cast<float>(frameWidth_), static_cast<float>(frameHeight_));
+    for (const UIProgram& u : ui_) {
+        gl_.UseProgram(u.id);
+        gl_.Uniform2f(u.screen, static_cast<float>(frameWidth_), static_cast<float>(frameHeight_));
+    }
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindVertexArray(uiVao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
@@ -479,7 +513,7 @@ void GLRenderDevice::DrawUI(const std::vector<UIDrawBatch>& batches) {
             } else {
                 gl_.Disable(GL_SCISSOR_TEST);
             }
-            Bind(batches[i].texture);
+            gl_.UseProgram(ui_[Bind(batches[i].texture) != white_ ? 1 : 0].id);
             gl_.DrawArrays(GL_TRIANGLES, first, count);
             ++stats_.drawCalls;
             stats_.triangles += count / 3;
@@ -495,7 +529,7 @@ void GLRenderDevice::DrawUI(const std::vector<UIDrawBatch>& batches) {
 }
 
 void GLRenderDevice::EndFrame() {
-    haveFrame_ = true;
+    if (drawFramebuffer_ == fbo_ && fbo_) haveOffscreenFrame_ = true;
     for (GLenum e = gl_.GetError(); e != GL_NO_ERROR; e = gl_.GetError())
         if (errorsLogged_ < kMaxErrorLines) {
             ++errorsLogged_;
@@ -504,19 +538,9 @@ void GLRenderDevice::EndFrame() {
         }
 }
 
-void GLRenderDevice::Present(int width, int height) {
-    if (!haveFrame_ || width <= 0 || height <= 0) return;
-    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool same = width == targetWidth_ && height == targetHeight_;
-    gl_.BlitFramebuffer(0, 0, targetWidth_, targetHeight_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                        same ? GL_NEAREST : GL_LINEAR);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-}
-
 Image GLRenderDevice::ReadFrame() {
     Image image;
-    if (!haveFrame_) return image;
+    if (!haveOffscreenFrame_) return image;
     image.width = targetWidth_;
     image.height = targetHeight_;
     image.pixels.resize(static_cast<size_t>(targetWidth_) * static_cast<size_t>(targetHeight_) * 4);
@@ -524,7 +548,7 @@ Image GLRenderDevice::ReadFrame() {
     gl_.PixelStorei(GL_PACK_ALIGNMENT, 4);
     gl_.ReadPixels(0, 0, targetWidth_, targetHeight_, GL_RGBA, GL_UNSIGNED_BYTE,
                    image.pixels.data());
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     return image;
 }
 

@@ -12,12 +12,12 @@
 
 namespace rc {
 
-// Draws frames with OpenGL 3.3 core (or OpenGL ES 3.0) into an offscreen framebuffer of
-// the screen's size, so the last finished frame can be presented to the window and read
-// back for screenshots at any time. Meshes and textures are uploaded on first use and
-// again when their version moves; the copies of destroyed ones are freed at the next
-// frame. Every call needs the context the device was made on to be current, its
-// destruction included.
+// Draws frames with OpenGL 3.3 core (or OpenGL ES 3.0): straight into the window's back
+// buffer, or, for screenshots, into an offscreen target of the screen's size or a multiple
+// of it, which can be read back. Meshes and textures are uploaded on first use and again
+// when their version moves; the copies of destroyed ones are freed at the next frame.
+// Every call needs the context the device was made on to be current, its destruction
+// included.
 class GLRenderDevice final : public RenderDevice {
   public:
     // Null, with the reason in `error`, when the context lacks an entry point or a shader
@@ -33,15 +33,13 @@ class GLRenderDevice final : public RenderDevice {
     void DrawUI(const std::vector<UIDrawBatch>& batches) override;
     void EndFrame() override;
 
-    // Copies the last finished frame onto the default framebuffer of `width` x `height`
-    // (the window's drawable), scaled when the sizes differ.
-    void Present(int width, int height);
-    // The last finished frame, RGBA rows bottom-up; empty before the first one.
+    // Where frames from the next one on go: the window's back buffer (the default), or an
+    // offscreen target `scale` times the screen's width and height, screen-pixel inputs
+    // scaled with it.
+    void DrawToWindow() { offscreenScale_ = 0; }
+    void DrawOffscreen(int scale);
+    // The last frame drawn offscreen, RGBA rows bottom-up; empty when there is none.
     Image ReadFrame();
-    // Frames from the next one on are drawn `scale` times wider and taller (1: the screen's
-    // size); screen-pixel inputs are scaled with them.
-    void SetScale(int scale);
-    int scale() const { return scale_; }
 
     bool es() const { return es_; }
     const gl::Api& api() const { return gl_; }
@@ -65,9 +63,14 @@ class GLRenderDevice final : public RenderDevice {
         TextureWrapMode wrap = TextureWrapMode::Clamp;
         FilterMode filter = FilterMode::Bilinear;
     };
-    struct MeshUniforms {
+    struct MeshProgram {
+        GLuint id = 0;
         GLint model, view, projection, normalMatrix, uvTransform, texture, color, emission, lit,
             toLight, lightColor, ambient, fog, fogColor, fogDensity;
+    };
+    struct UIProgram {
+        GLuint id = 0;
+        GLint screen, texture;
     };
 
     GLRenderDevice(const gl::Api& api, bool es) : gl_(api), es_(es) {}
@@ -81,17 +84,20 @@ class GLRenderDevice final : public RenderDevice {
 
     gl::Api gl_;
     bool es_;
-    GLuint meshProgram_ = 0, uiProgram_ = 0;
-    MeshUniforms mu_{};
-    GLint uiScreen_ = -1, uiTexture_ = -1;
+    // Without and with a texture.
+    MeshProgram mesh_[2]{};
+    UIProgram ui_[2]{};
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint white_ = 0;
     GLint maxTextureSize_ = 0;
     GLuint fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;  // screen pixels of the frame being drawn
-    int scale_ = 1;
-    bool haveFrame_ = false;
+    int drawWidth_ = 0, drawHeight_ = 0;    // pixels of the framebuffer drawn into
+    GLuint drawFramebuffer_ = 0;
+    int offscreenScale_ = 0;  // 0: the window
+    int scale_ = 1;           // of the frame being drawn
+    bool haveOffscreenFrame_ = false;
     int errorsLogged_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;

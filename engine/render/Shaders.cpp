@@ -4,6 +4,10 @@ namespace rc::shaders {
 
 namespace {
 
+// Lambert shading by one directional light plus the ambient colour, and the
+// exponential-squared fog factor over the distance from the eye, both per vertex: the
+// primitives are faceted or finely divided, and the fragment stage stays cheap enough for
+// a software rasteriser.
 constexpr const char* kMeshVertex = R"(
 precision highp float;
 layout(location = 0) in vec3 aPosition;
@@ -14,49 +18,56 @@ uniform mat4 uView;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;
-out vec3 vNormal;
-out vec2 vUv;
-out float vDistance;
-void main() {
-    vec4 eye = uView * (uModel * vec4(aPosition, 1.0));
-    gl_Position = uProjection * eye;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vDistance = length(eye.xyz);
-}
-)";
-
-// Lambert shading by one directional light plus the ambient colour, emission on top,
-// then exponential-squared fog over the distance from the eye.
-constexpr const char* kMeshFragment = R"(
-precision highp float;
-in vec3 vNormal;
-in vec2 vUv;
-in float vDistance;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uFog;
-uniform vec3 uFogColor;
 uniform float uFogDensity;
+out vec3 vLight;
+out float vFog;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+void main() {
+    vec4 eye = uView * (uModel * vec4(aPosition, 1.0));
+    gl_Position = uProjection * eye;
+    vLight = vec3(1.0);
+    if (uLit != 0) {
+        float lambert = max(dot(normalize(uNormalMatrix * aNormal), uToLight), 0.0);
+        vLight = uAmbient + uLightColor * lambert;
+    }
+    vFog = 1.0;
+    if (uFog != 0) {
+        float d = uFogDensity * length(eye.xyz);
+        vFog = clamp(exp(-d * d), 0.0, 1.0);
+    }
+#ifdef TEXTURED
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+precision highp float;
+in vec3 vLight;
+in float vFog;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 albedo = texture(uTexture, vUv) * uColor;
-    vec3 rgb = albedo.rgb;
-    if (uLit != 0) {
-        float lambert = max(dot(normalize(vNormal), uToLight), 0.0);
-        rgb = albedo.rgb * (uAmbient + uLightColor * lambert);
-    }
-    rgb += uEmission;
-    if (uFog != 0) {
-        float d = uFogDensity * vDistance;
-        rgb = mix(uFogColor, rgb, clamp(exp(-d * d), 0.0, 1.0));
-    }
-    fragColor = vec4(rgb, albedo.a);
+#else
+    vec4 albedo = uColor;
+#endif
+    vec3 rgb = albedo.rgb * vLight + uEmission;
+    fragColor = vec4(mix(uFogColor, rgb, vFog), albedo.a);
 }
 )";
 
@@ -66,23 +77,33 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 out vec4 vColor;
 void main() {
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+#ifdef TEXTURED
     vUv = aUv;
+#endif
     vColor = aColor;
 }
 )";
 
 constexpr const char* kUIFragment = R"(
 precision highp float;
+#ifdef TEXTURED
 in vec2 vUv;
-in vec4 vColor;
 uniform sampler2D uTexture;
+#endif
+in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     fragColor = texture(uTexture, vUv) * vColor;
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
@@ -90,10 +111,13 @@ void main() {
 
 std::string Source(Program program, Stage stage, bool es) {
     std::string s = es ? "#version 300 es\n" : "#version 330 core\n";
-    if (program == Program::Mesh)
-        s += stage == Stage::Vertex ? kMeshVertex : kMeshFragment;
+    if (program == Program::MeshTextured || program == Program::UITextured)
+        s += "#define TEXTURED 1\n";
+    const bool mesh = program == Program::Mesh || program == Program::MeshTextured;
+    if (stage == Stage::Vertex)
+        s += mesh ? kMeshVertex : kUIVertex;
     else
-        s += stage == Stage::Vertex ? kUIVertex : kUIFragment;
+        s += mesh ? kMeshFragment : kUIFragment;
     return s;
 }
 

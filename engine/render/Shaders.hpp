@@ -4,7 +4,9 @@
 
 namespace rc::shaders {
 
-enum class Program { Mesh, UI };
+// Meshes and UI, each with and without a texture: a software rasteriser pays for every
+// texture fetch, so plain colours skip it.
+enum class Program { Mesh, MeshTextured, UI, UITextured };
 enum class Stage { Vertex, Fragment };
 
 // The GLSL of one stage. The bodies are written in the common ground of GLSL 3.30 and

@@ -16,7 +16,7 @@ enum class FilterMode { Point, Bilinear };
 // Sprites, UI images and text labels all draw from textures. The store loads .png files
 // as textures (and as sprites covering the whole image).
 class Texture : public Asset {
-public:
+  public:
     Texture() = default;
     Texture(int width, int height) { Resize(width, height); }
     // A copy is a new texture to the renderer: it gets its own id.
@@ -70,7 +70,7 @@ public:
     TextureWrapMode wrapMode = TextureWrapMode::Clamp;
     FilterMode filterMode = FilterMode::Bilinear;
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 0;
@@ -81,12 +81,12 @@ private:
 
 // A rectangle of a texture, in pixels, with the point that sits on the node's position.
 class Sprite : public Asset {
-public:
+  public:
     Sprite() = default;
     // The whole texture, pivot in the centre.
     explicit Sprite(std::shared_ptr<Texture> t, float pixelsPerUnit = 100);
     std::shared_ptr<Texture> texture;
-    Rect rect;          // pixels within the texture
+    Rect rect;  // pixels within the texture
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
 };
@@ -106,7 +106,7 @@ struct UIDrawBatch {
 };
 
 class UIDrawSink {
-public:
+  public:
     virtual ~UIDrawSink() = default;
     // Called once per frame per camera-or-overlay layer, in drawing order.
     virtual void DrawUI(const std::vector<UIDrawBatch>& batches) = 0;
@@ -118,7 +118,7 @@ class Camera;
 // with a camera land right after that camera's picture (and under the cameras that
 // follow), and overlay canvases land on top of everything.
 class UIDrawSource {
-public:
+  public:
     virtual ~UIDrawSource() = default;
     // Hands the batches of the canvases that render with `camera` to `sink`; a null
     // camera asks for the screen-space overlay canvases, after the last camera.

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Application.hpp"
 #include "engine/core/ScreenCapture.hpp"
 #include "engine/platform/Log.hpp"
@@ -133,9 +135,6 @@ void WindowHost::Detach() {
 
 void WindowHost::Present() {
     renderer_->FinishFrame();
-    int dw = 0, dh = 0;
-    window_->GetDrawableSize(dw, dh);
-    device_->Present(dw, dh);
     window_->Swap();
     if (firstFrameSeconds_ < 0) {
         firstFrameSeconds_ = clock_.Now() - openedAt_;
@@ -168,17 +167,15 @@ bool WindowHost::CaptureScreenshot(const std::filesystem::path& file, int superS
         Log::Error("screen capture refused: no window is drawing (" + file.string() + ")");
         return false;
     }
-    Image image;
-    if (superSize > 1) {
-        device_->SetScale(superSize);
-        renderer_->DrawSnapshot();
-        image = device_->ReadFrame();
-        device_->SetScale(1);
-    } else {
-        image = device_->ReadFrame();
-    }
+    // The window's own frames are never copied (that would cost every frame); the scene is
+    // drawn once more, offscreen, as it stands.
+    device_->DrawOffscreen(std::max(1, superSize));
+    renderer_->DrawSnapshot();
+    const Image image = device_->ReadFrame();
+    device_->DrawToWindow();
     if (image.pixels.empty()) {
-        Log::Error("screen capture refused: no frame has been drawn yet (" + file.string() + ")");
+        Log::Error("screen capture failed: the frame could not be read back (" + file.string() +
+                   ")");
         return false;
     }
     return WritePng(file, image.width, image.height, image.pixels.data(), false);

@@ -51,8 +51,8 @@ class WindowHost {
     // One frame of the loop.
     void RunFrame();
 
-    // The last presented frame as a PNG; superSize > 1 draws the scene again that many
-    // times larger. False (logged) before the first frame or when the file is not written.
+    // The scene as it stands, drawn once more offscreen at the screen's size times
+    // `superSize` (at least 1), written as a PNG. False (logged) when it is not written.
     bool CaptureScreenshot(const std::filesystem::path& file, int superSize = 1);
 
     Window& window() { return *window_; }

@@ -101,6 +101,22 @@ class VisualTest : public test::EngineTest {
         return image ? *image : Image{};
     }
 
+    // A frame drawn for the window, read from its back buffer before it would be presented.
+    Image DrawWindowFrame() {
+        engine().Tick();
+        host_->renderer()->FinishFrame();
+        const gl::Api& gl = host_->device().api();
+        Image image;
+        image.width = Screen::width();
+        image.height = Screen::height();
+        image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        gl.ReadBuffer(GL_BACK);
+        gl.ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                      image.pixels.data());
+        return image;
+    }
+
     static Rgb At(const Image& image, float x, float y) {
         const int px = static_cast<int>(x), py = static_cast<int>(y);
         if (px < 0 || py < 0 || px >= image.width || py >= image.height) return {-1, -1, -1};
@@ -186,6 +202,12 @@ TEST_F(VisualTest, ClearColourRedBoxAndWhiteLabel) {
     const RenderStats& stats = host_->renderer()->lastFrameStats();
     EXPECT_EQ(stats.passes, 1);
     EXPECT_EQ(stats.drawCalls, 2) << "the box and the label";
+
+    // The screenshot is drawn apart from the window's frame; the window shows the same.
+    const Image shown = DrawWindowFrame();
+    ExpectColour(shown, {5, 5, 0}, {51, 102, 204}, "window: clear colour");
+    ExpectColour(shown, centre, {255, 0, 0}, "window: red box");
+    ExpectColour(shown, {270, 830, 0}, {255, 255, 255}, "window: label");
     host_->renderer()->SetUISource(nullptr);
 }
 
@@ -299,14 +321,25 @@ TEST_F(VisualTest, SuperSizedCapturesDrawTheSceneLarger) {
     host_->renderer()->SetUISource(nullptr);
 }
 
-TEST_F(VisualTest, CapturesBeforeTheFirstFrameAreRefused) {
+TEST_F(VisualTest, CapturesDrawTheSceneAsItStandsAndEndWithTheWindow) {
     ASSERT_TRUE(Open()) << error_;
+    MakeCamera("Main Camera", {0.2f, 0.4f, 0.8f, 1});
+    // Before any frame has been shown: the capture draws its own.
+    const auto early = dir_.path() / "early.png";
+    ASSERT_TRUE(ScreenCapture::CaptureScreenshot(early));
+    std::string error;
+    const auto image = DecodeImage(*Files::ReadAllText(early), &error);
+    ASSERT_TRUE(image) << error;
+    ExpectColour(*image, {270, 480, 0}, {51, 102, 204}, "clear colour");
+    // A folder that does not exist: refused with a log line.
     LogCapture log;
-    EXPECT_FALSE(ScreenCapture::CaptureScreenshot(dir_.path() / "early.png"));
-    EXPECT_TRUE(log.Contains("no frame has been drawn yet"));
-    EXPECT_FALSE(Files::Exists(dir_.path() / "early.png"));
+    EXPECT_FALSE(ScreenCapture::CaptureScreenshot(dir_.path() / "missing" / "shot.png"));
+    EXPECT_FALSE(log.errors().empty());
     host_.reset();
     EXPECT_FALSE(ScreenCapture::HasBackend()) << "closing the window takes its capture away";
+    LogCapture refused;
+    EXPECT_FALSE(ScreenCapture::CaptureScreenshot(early));
+    EXPECT_TRUE(refused.Contains("screen capture refused"));
 }
 
 }  // namespace
