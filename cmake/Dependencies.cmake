@@ -21,3 +21,5 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 # Sound: SDL2_mixer opens the output device and decodes WAV and Ogg Vorbis files.
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# Text: SDL2_ttf (FreeType) measures and rasterises the glyphs of UI labels.
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
