@@ -54,5 +54,12 @@ TEST_F(DelayDestroyTest, LifetimeIsCopiedWithTheNode) {
     EXPECT_EQ(copy->GetComponent<DelayDestroy>()->lifeTime, 5.0f);
 }
 
+TEST(DelayDestroyTypeTest, PrefabsCanNameItAndItsLifetime) {
+    const TypeInfo* type = TypeInfo::Find("DelayDestroy");
+    ASSERT_NE(type, nullptr);
+    EXPECT_NE(type->FindField("lifeTime"), nullptr);
+    EXPECT_NE(TypeInfo::Find("DoActionDelay"), nullptr);
+}
+
 }  // namespace
 }  // namespace rc
