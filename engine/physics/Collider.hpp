@@ -65,6 +65,10 @@ class Collider : public Component {
     uint32_t id_ = 0;  // per registration, orders contact pairs deterministically
     int slot_ = -1;
     Rigidbody* body_ = nullptr;
+    // Copies for the pair rules: the node's layer as of the last sync, and whether the
+    // body is dynamic.
+    int layer_ = 0;
+    bool dynamic_ = false;
     int ownIndex_ = -1;      // index among the colliders with an object of their own
     int offNodeIndex_ = -1;  // index among solids on a node other than their body's
     std::unique_ptr<btCollisionShape> shape_;

@@ -1,7 +1,6 @@
 #include "engine/physics/Physics.hpp"
 
 #include <array>
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Layers.hpp"
@@ -86,6 +85,10 @@ bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
 
 uint32_t Physics::CollisionMask(int layer) {
     return ValidLayer(layer) ? settings().matrix[static_cast<size_t>(layer)] : 0;
+}
+
+const std::array<uint32_t, 32>& Physics::collisionMatrix() {
+    return settings().matrix;
 }
 
 bool Physics::LoadCollisionMatrix(const nlohmann::json& json, std::string* error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json_fwd.hpp>
@@ -63,6 +64,8 @@ class Physics {
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
     // Bit mask of the layers that `layer` collides with.
     static uint32_t CollisionMask(int layer);
+    // Every layer's mask, indexed by layer; it lives as long as the program.
+    static const std::array<uint32_t, 32>& collisionMatrix();
     // Reads {"collisionMatrix": {"Car": ["Car", "Npc"], ...}} from the layer settings: each
     // named layer ignores the layers listed for it (and they it). Layer names are resolved
     // through LayerMask, so load the names first. A settings object without the member

@@ -1,14 +1,17 @@
 #include "engine/physics/PhysicsWorld.hpp"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string>
 
+#include "engine/core/Layers.hpp"
 #include "engine/physics/BulletMath.hpp"
 #include "engine/physics/CharacterJoint.hpp"
 #include "engine/physics/Collider.hpp"
@@ -22,6 +25,17 @@ namespace {
 // What the user pointer of a Bullet object is; objects without one are not ours.
 constexpr int kColliderObject = 1;
 constexpr int kBodyObject = 2;
+
+// Read straight from the settings: the pair rules run for every pair and step.
+const std::array<uint32_t, LayerMask::kCount>& kMatrix = Physics::collisionMatrix();
+
+// The pair facts of a Bullet object, kept in its second user index so the broad and the
+// narrow phase read them without leaving the object; the third holds its body's id.
+constexpr int kTagLayer = 0x1f;
+constexpr int kTagTrigger = 1 << 5;
+constexpr int kTagDynamic = 1 << 6;   // moves with a dynamic body
+constexpr int kTagBody = 1 << 7;      // moves with a body
+constexpr int kTagCompound = 1 << 8;  // a body of several solids, or none: its parts decide
 
 constexpr float kSleepLinear = 0.1f;   // m/s
 constexpr float kSleepAngular = 0.1f;  // rad/s
@@ -85,28 +99,39 @@ class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
     }
 
   private:
-    // Bullet keeps contact points from step to step to warm-start the solver, and lets an
-    // old point live on while a shape slides through another. A trigger has nothing to
-    // solve: its points are dropped before each test, so they tell only today's overlap.
+    // Bullet's own near callback, but for triggers: Bullet keeps contact points from step
+    // to step to warm-start the solver, and lets an old point live on while a shape slides
+    // through another. A trigger has nothing to solve, so its points are dropped before each
+    // test and tell only today's overlap.
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                      const btDispatcherInfo& info) {
         const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (pair.m_algorithm && (!o0->hasContactResponse() || !o1->hasContactResponse()) &&
-            dispatcher.needsCollision(o0, o1)) {
+        if (!dispatcher.needsCollision(o0, o1)) return;
+        btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(),
+                                    -1, -1);
+        btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(),
+                                    -1, -1);
+        if (!pair.m_algorithm) {
+            pair.m_algorithm =
+                dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+            if (!pair.m_algorithm) return;
+        } else if (!o0->hasContactResponse() || !o1->hasContactResponse()) {
             btManifoldArray& manifolds = static_cast<Dispatcher&>(dispatcher).manifolds_;
             manifolds.resize(0);
             pair.m_algorithm->getAllContactManifolds(manifolds);
             for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
         }
-        defaultNearCallback(pair, dispatcher, info);
+        btManifoldResult result(&w0, &w1);
+        pair.m_algorithm->processCollision(&w0, &w1, info, &result);
     }
 
     btManifoldArray manifolds_;
 };
 
-// Keeps pairs that can never report out of the broad phase: two static colliders, and two
-// colliders of the same body. Both facts change only when a collider gets a new object.
+// Keeps pairs that can never report out of the broad phase: two static colliders, two
+// colliders of the same body, two solids of which neither is dynamic. The first two change
+// only when a collider gets a new object, the last when a body changes (MotionChanged).
 struct PhysicsWorld::BroadphaseFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
@@ -114,9 +139,12 @@ struct PhysicsWorld::BroadphaseFilter final : btOverlapFilterCallback {
         if (o0->getUserIndex() == 0 || o1->getUserIndex() == 0)
             return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
                    (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
-        const Rigidbody* r0 = BodyOf(o0);
-        const Rigidbody* r1 = BodyOf(o1);
-        return (r0 || r1) && r0 != r1;
+        const int t0 = o0->getUserIndex2(), t1 = o1->getUserIndex2();
+        const int b0 = o0->getUserIndex3(), b1 = o1->getUserIndex3();
+        // Two solids of which neither is dynamic never touch either; a body that turns
+        // dynamic has its pairs looked for again.
+        return ((t0 | t1) & kTagBody) && (b0 == 0 || b0 != b1) &&
+               ((t0 | t1) & (kTagTrigger | kTagDynamic));
     }
 };
 
@@ -226,49 +254,59 @@ PhysicsWorld::~PhysicsWorld() {
 // ---- pair rules ----
 
 PhysicsWorld::PairKind PhysicsWorld::Classify(const Collider& a, const Collider& b) {
-    const Rigidbody* ra = a.body_;
-    const Rigidbody* rb = b.body_;
-    if ((!ra && !rb) || ra == rb) return PairKind::None;
-    if ((Physics::CollisionMask(a.node().layer()) & (1u << b.node().layer())) == 0)
-        return PairKind::None;
+    // Only what the colliders keep themselves: this runs for every pair, several times a step.
+    if ((!a.body_ && !b.body_) || a.body_ == b.body_) return PairKind::None;
+    if ((kMatrix[static_cast<size_t>(a.layer_)] & (1u << b.layer_)) == 0) return PairKind::None;
     if (a.isTrigger_ || b.isTrigger_) return PairKind::Trigger;
-    if ((ra && !ra->isKinematic_) || (rb && !rb->isKinematic_)) return PairKind::Collision;
+    if (a.dynamic_ || b.dynamic_) return PairKind::Collision;
     return PairKind::None;
 }
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
-    if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer());
-    if (o->getUserIndex() != kBodyObject) return nullptr;
-    const auto& solids = static_cast<const Rigidbody*>(o->getUserPointer())->solids_;
-    if (solids.size() == 1) return solids[0];
-    if (childIndex >= 0 && static_cast<size_t>(childIndex) < solids.size())
-        return solids[static_cast<size_t>(childIndex)];
-    return nullptr;
-}
-
-Rigidbody* PhysicsWorld::BodyOf(const btCollisionObject* o) {
-    if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer());
-    if (o->getUserIndex() == kColliderObject)
-        return static_cast<const Collider*>(o->getUserPointer())->body_;
-    return nullptr;
+    if (o->getUserIndex() == 0) return nullptr;
+    // Every collider's shape points back at it; a body of several solids has a compound.
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (auto* c = static_cast<Collider*>(shape->getUserPointer())) return c;
+    if (!shape->isCompound() || childIndex < 0) return nullptr;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (childIndex >= compound->getNumChildShapes()) return nullptr;
+    return static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
 bool PhysicsWorld::ObjectsMeet(const btCollisionObject* a, const btCollisionObject* b) {
     if (a->getUserIndex() == 0 || b->getUserIndex() == 0) return true;
-    const bool compoundA = a->getUserIndex() == kBodyObject &&
-                           static_cast<const Rigidbody*>(a->getUserPointer())->solids_.size() != 1;
-    const bool compoundB = b->getUserIndex() == kBodyObject &&
-                           static_cast<const Rigidbody*>(b->getUserPointer())->solids_.size() != 1;
-    if (!compoundA && !compoundB)
-        return Classify(*ColliderOf(a, -1), *ColliderOf(b, -1)) != PairKind::None;
-    // A body of several solids: what can be told for the whole body here, the layers of
-    // its parts in ChildShapesMeet.
-    const Rigidbody* ra = BodyOf(a);
-    const Rigidbody* rb = BodyOf(b);
-    if (ra == rb) return false;
-    const bool trigger = (!compoundA && ColliderOf(a, -1)->isTrigger_) ||
-                         (!compoundB && ColliderOf(b, -1)->isTrigger_);
-    return trigger || (ra && !ra->isKinematic_) || (rb && !rb->isKinematic_);
+    // Classify, from the tags.
+    const int ta = a->getUserIndex2(), tb = b->getUserIndex2();
+    const int ba = a->getUserIndex3(), bb = b->getUserIndex3();
+    if (!((ta | tb) & kTagBody) || (ba != 0 && ba == bb)) return false;
+    // The parts of a body of several solids have their own layers: ChildShapesMeet.
+    if (!((ta | tb) & kTagCompound) &&
+        (kMatrix[static_cast<size_t>(ta & kTagLayer)] & (1u << (tb & kTagLayer))) == 0)
+        return false;
+    return ((ta | tb) & (kTagTrigger | kTagDynamic)) != 0;
+}
+
+void PhysicsWorld::Tag(Collider& c) {
+    const Rigidbody* body = c.body_;
+    c.object_->setUserIndex2(c.layer_ | (c.isTrigger_ ? kTagTrigger : 0) |
+                             (c.dynamic_ ? kTagDynamic : 0) | (body ? kTagBody : 0));
+    c.object_->setUserIndex3(body ? static_cast<int>(body->id_) : 0);
+}
+
+void PhysicsWorld::TagBody(Rigidbody& rb) {
+    const int parts = rb.solids_.size() == 1 ? rb.solids_[0]->layer_ : kTagCompound;
+    rb.body_->setUserIndex2(kTagBody | (rb.isKinematic_ ? 0 : kTagDynamic) | parts);
+    rb.body_->setUserIndex3(static_cast<int>(rb.id_));
+}
+
+void PhysicsWorld::MotionChanged(Rigidbody& rb) {
+    for (Collider* c : rb.solids_) c->dynamic_ = !rb.isKinematic_;
+    for (Collider* c : rb.triggers_) {
+        c->dynamic_ = !rb.isKinematic_;
+        Tag(*c);
+    }
+    TagBody(rb);
+    if (rb.body_->getBroadphaseHandle()) world_->refreshBroadphaseProxy(rb.body_.get());
 }
 
 bool PhysicsWorld::ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
@@ -326,6 +364,7 @@ void PhysicsWorld::UpdateLocalPose(Collider& c) const {
 
 void PhysicsWorld::Attach(Collider& c, Rigidbody* body, bool rebuild) {
     c.body_ = body;
+    c.dynamic_ = body && !body->isKinematic_;
     if (body && !c.isTrigger_) {
         body->solids_.push_back(&c);
         if (&c.node() != &body->node()) {
@@ -348,6 +387,7 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* body, bool rebuild) {
     // A static collider sleeps until its node first moves; one that rides a body moves
     // with it every step.
     o.forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    Tag(c);
     world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     c.ownIndex_ = static_cast<int>(ownObjects_.size());
     ownObjects_.push_back(&c);
@@ -357,6 +397,7 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* body, bool rebuild) {
 void PhysicsWorld::Detach(Collider& c, bool rebuild) {
     Rigidbody* body = c.body_;
     c.body_ = nullptr;
+    c.dynamic_ = false;
     if (c.object_) {
         world_->removeCollisionObject(c.object_.get());
         c.object_.reset();
@@ -386,6 +427,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
         slots_[static_cast<size_t>(c.slot_)] = &c;
     }
     ++colliderCount_;
+    c.layer_ = c.node().layer();
     c.shapeScale_ = Abs(c.node().lossyScale());
     c.shape_ = c.CreateShape(c.shapeScale_);
     c.shape_->setUserPointer(&c);
@@ -451,12 +493,14 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.body_->setUserIndex(kBodyObject);
     // Bullet lets bodies doze off below 0.8 m/s; ours sleep only when about still.
     rb.body_->setSleepingThresholds(kSleepLinear, kSleepAngular);
+    rb.id_ = nextBodyId_++;
     rb.comPosition_ = Vec3::zero();
     rb.comRotation_ = Quat::identity();
     rb.index_ = static_cast<int>(bodies_.size());
     bodies_.push_back(&rb);
     rb.ApplyMotion();
     rb.PlaceFromNode(true);
+    TagBody(rb);
     world_->addRigidBody(rb.body_.get(), btBroadphaseProxy::DefaultFilter,
                          btBroadphaseProxy::AllFilter);
     if (!rb.isKinematic_) {
@@ -545,8 +589,14 @@ void PhysicsWorld::ApplyGravity() {
 
 void PhysicsWorld::Sync(bool forQuery) {
     synced_.clear();
+    // Layers are read here, once a step, for the pair rules of the step.
     for (Rigidbody* rb : bodies_) {
         Node& n = rb->node();
+        for (Collider* c : rb->solids_) {
+            if (c->layer_ == c->node().layer()) continue;
+            c->layer_ = c->node().layer();
+            TagBody(*rb);
+        }
         if (!n.hasChanged()) continue;
         synced_.push_back(&n);
         rb->PlaceFromNode(!rb->isKinematic_);
@@ -557,6 +607,10 @@ void PhysicsWorld::Sync(bool forQuery) {
     }
     for (Collider* c : ownObjects_) {
         Node& n = c->node();
+        if (c->layer_ != n.layer()) {
+            c->layer_ = n.layer();
+            Tag(*c);
+        }
         if (!n.hasChanged()) continue;
         synced_.push_back(&n);
         if (!ChainIntact(*c)) {
@@ -631,22 +685,31 @@ void PhysicsWorld::GatherContacts() {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (o0->getUserIndex() == 0 || o1->getUserIndex() == 0) continue;
+        // A manifold holds the points of one pair of shapes; the parts of a body have
+        // manifolds of their own.
+        const btManifoldPoint& first = m->getContactPoint(0);
+        Collider* c0 = ColliderOf(o0, first.m_index0);
+        Collider* c1 = ColliderOf(o1, first.m_index1);
+        if (!c0 || !c1) continue;
+        // Bullet keeps manifolds of pairs it no longer looks at: the rules decide.
+        const PairKind kind = Classify(*c0, *c1);
+        if (kind == PairKind::None) continue;
+        const bool ordered = c0->id_ < c1->id_;
+        Collider* a = ordered ? c0 : c1;
+        Collider* b = ordered ? c1 : c0;
+        const uint64_t key = (uint64_t{a->id_} << 32) | b->id_;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            Collider* c0 = ColliderOf(o0, pt.m_index0);
-            Collider* c1 = ColliderOf(o1, pt.m_index1);
-            if (!c0 || !c1) continue;
-            // Bullet keeps manifolds of pairs it no longer looks at: the rules decide.
-            const PairKind kind = Classify(*c0, *c1);
-            if (kind == PairKind::None) continue;
-            // Solids touch within Bullet's contact margin; triggers need a real overlap.
-            if (kind == PairKind::Trigger && pt.getDistance() > 0) continue;
-            const bool ordered = c0->id_ < c1->id_;
-            Collider* a = ordered ? c0 : c1;
-            Collider* b = ordered ? c1 : c0;
+            // Solids touch within Bullet's contact margin; triggers need a real overlap,
+            // and one point says so.
+            if (kind == PairKind::Trigger) {
+                if (pt.getDistance() > 0) continue;
+                records_.push_back({key, a, b, kind, {}, {}, pt.getDistance(), 0});
+                break;
+            }
             const Vec3 normal = FromBt(pt.m_normalWorldOnB);
             records_.push_back(
-                {(uint64_t{a->id_} << 32) | b->id_, a, b, kind,
+                {key, a, b, kind,
                  FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
                  ordered ? normal : -normal, pt.getDistance(), pt.getAppliedImpulse()});
         }
@@ -799,7 +862,19 @@ template <class Call>
 void PhysicsWorld::DeliverToNode(Node& node, uint32_t callIn, const Party& self, const Party& other,
                                  const Call& call) {
     // The receivers are taken as weak handles first: a call-in may add, remove or destroy
-    // components, or the whole node.
+    // components, or the whole node. A lone receiver needs no list.
+    Component* only = nullptr;
+    size_t count = 0;
+    for (const auto& comp : node.components())
+        if (comp->GetType().callIns() & callIn) {
+            only = comp.get();
+            ++count;
+        }
+    if (count == 0) return;
+    if (count == 1) {
+        call(*only);
+        return;
+    }
     const size_t start = receivers_.size();
     for (const auto& comp : node.components())
         if (comp->GetType().callIns() & callIn) receivers_.emplace_back(comp.get());

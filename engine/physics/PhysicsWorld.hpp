@@ -134,6 +134,11 @@ class PhysicsWorld final : public EngineSystem,
     void Attach(Collider& c, Rigidbody* body, bool rebuild);
     void Detach(Collider& c, bool rebuild);
     void PlaceObject(Collider& c);
+    // The pair facts a Bullet object carries for the pair filters.
+    void Tag(Collider& c);
+    void TagBody(Rigidbody& rb);
+    // A body turned kinematic or dynamic.
+    void MotionChanged(Rigidbody& rb);
     // Drops Bullet's cached contacts of an object whose shape changed, and its bounds.
     void ShapeReplaced(btCollisionObject& o);
     void UpdateLocalPose(Collider& c) const;
@@ -160,7 +165,6 @@ class PhysicsWorld final : public EngineSystem,
 
     static PairKind Classify(const Collider& a, const Collider& b);
     static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
-    static Rigidbody* BodyOf(const btCollisionObject* o);
     static bool ObjectsMeet(const btCollisionObject* a, const btCollisionObject* b);
     static bool ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b);
     static Vec3 ContactVelocity(const Collider& c);
@@ -176,6 +180,7 @@ class PhysicsWorld final : public EngineSystem,
     Vec3 appliedGravity_;
 
     uint32_t nextId_ = 1;
+    uint32_t nextBodyId_ = 1;
     std::vector<Collider*> slots_;  // registered colliders by slot; holes are null
     std::vector<int> freeSlots_;
     size_t colliderCount_ = 0;

@@ -95,6 +95,7 @@ void Rigidbody::setIsKinematic(bool value) {
     body_->clearForces();
     ApplyMotion();
     PlaceFromNode(true);
+    world_->MotionChanged(*this);
 }
 
 void Rigidbody::setConstraints(int value) {
@@ -322,6 +323,7 @@ void Rigidbody::RebuildShape() {
         compound_->recalculateLocalAabb();
         shape = compound_.get();
     }
+    w.TagBody(*this);
     comPosition_ = FromBt(principal.getOrigin());
     comRotation_ = FromBt(principal.getRotation()).normalized();
     inertia_ = FromBt(inertia);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -122,6 +123,7 @@ class Rigidbody : public Component {
     // Membership of the physics world, kept by PhysicsWorld.
     std::shared_ptr<PhysicsWorld> world_;
     int index_ = -1;
+    uint32_t id_ = 0;  // per registration, tells Bullet objects of one body apart
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCompoundShape> compound_;
     std::vector<Collider*> solids_;    // in the order of the shape's children
