@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/platform/Log.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Toggle.hpp"
+#include "engine/ui/UiTestSupport.hpp"
+
+namespace rc {
+namespace {
+
+class WidgetsTest : public test::UiTest {
+  protected:
+    WidgetsTest() {
+        MakeEventSystem();
+        canvas_ = MakeCanvas("canvas");
+    }
+    Node* root() { return &canvas_->node(); }
+
+    template <class T>
+    T* Make(const std::string& name, Vec2 size, Vec2 position = {}) {
+        return MakeBox(root(), name, size, position)->node().template AddComponent<T>();
+    }
+
+    Canvas* canvas_;
+};
+
+void ExpectColor(const Color& actual, const Color& expected, const char* what) {
+    EXPECT_NEAR(actual.r, expected.r, 1e-4f) << what;
+    EXPECT_NEAR(actual.g, expected.g, 1e-4f) << what;
+    EXPECT_NEAR(actual.b, expected.b, 1e-4f) << what;
+    EXPECT_NEAR(actual.a, expected.a, 1e-4f) << what;
+}
+
+TEST_F(WidgetsTest, ButtonClicksOnlyWhileInteractable) {
+    auto* button = Make<Button>("button", {200, 100});
+    int clicks = 0;
+    button->onClick().AddListener([&] { ++clicks; });
+    Click({270, 480});
+    EXPECT_EQ(clicks, 1);
+
+    button->setInteractable(false);
+    Click({270, 480});
+    button->Press();
+    EXPECT_EQ(clicks, 1);
+
+    button->setInteractable(true);
+    button->Press();
+    EXPECT_EQ(clicks, 2) << "code can press a button too";
+    Click({500, 900});
+    EXPECT_EQ(clicks, 2) << "a click elsewhere";
+}
+
+TEST_F(WidgetsTest, ListenersAreRemovableAndOneThatThrowsDoesNotStopTheOthers) {
+    auto* button = Make<Button>("button", {200, 100});
+    std::vector<int> calls;
+    const int first = button->onClick().AddListener([&] { calls.push_back(1); });
+    button->onClick().AddListener([&] { throw std::runtime_error("listener fault"); });
+    button->onClick().AddListener([&] { calls.push_back(3); });
+    LogCapture log;
+    button->Press();
+    EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(log.Contains("listener fault"));
+    button->onClick().RemoveListener(first);
+    calls.clear();
+    button->Press();
+    EXPECT_EQ(calls, std::vector<int>{3});
+}
+
+TEST_F(WidgetsTest, ButtonTintsItsGraphicByState) {
+    auto* button = Make<Button>("button", {200, 100});
+    Graphic* g = button->targetGraphic();
+    ASSERT_NE(g, nullptr) << "the graphic on the button's node is its target";
+    const ColorBlock c = button->colors();
+    MouseFrame({270, 480});
+    Idle(10);
+    ExpectColor(g->canvasRendererColor(), c.highlightedColor, "under the pointer");
+    MouseFrame({270, 480}, 1);
+    Idle(10);
+    ExpectColor(g->canvasRendererColor(), c.pressedColor, "held down");
+    MouseFrame({270, 480}, 0);
+    MouseFrame({500, 900});
+    Idle(10);
+    ExpectColor(g->canvasRendererColor(), c.normalColor, "pointer gone");
+    button->setInteractable(false);
+    Idle(10);
+    ExpectColor(g->canvasRendererColor(), c.disabledColor, "not interactable");
+    EXPECT_EQ(g->color(), Color::white()) << "the tint never changes the graphic's own colour";
+}
+
+TEST_F(WidgetsTest, TogglesFlipAndShowTheirCheckMark) {
+    auto* toggle = Make<Toggle>("toggle", {100, 100});
+    Image* check = MakeBox(&toggle->node(), "check", {50, 50});
+    check->setRaycastTarget(false);
+    toggle->setGraphic(check);
+    std::vector<bool> changes;
+    toggle->onValueChanged().AddListener([&](bool on) { changes.push_back(on); });
+    EXPECT_FLOAT_EQ(check->canvasRendererColor().a, 0);
+
+    Click({270, 480});
+    EXPECT_TRUE(toggle->isOn());
+    Idle(10);
+    EXPECT_FLOAT_EQ(check->canvasRendererColor().a, 1);
+    Click({270, 480});
+    EXPECT_FALSE(toggle->isOn());
+    toggle->SetIsOnWithoutNotify(true);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WidgetsTest, ToggleGroupKeepsOneOn) {
+    auto* group = root()->AddComponent<ToggleGroup>();
+    std::vector<Toggle*> toggles;
+    std::vector<std::string> changes;
+    for (int i = 0; i < 3; ++i) {
+        Toggle* t = Make<Toggle>("t" + std::to_string(i), {100, 100}, {-150.0f + 150.0f * i, 0});
+        t->setGroup(group);
+        t->onValueChanged().AddListener(
+            [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        toggles.push_back(t);
+    }
+    group->EnsureValidState();
+    EXPECT_TRUE(toggles[0]->isOn()) << "without switch-off the first toggle starts on";
+    changes.clear();
+
+    Click({270 + 150, 480});
+    EXPECT_EQ(changes, (std::vector<std::string>{"0-", "2+"}));
+    EXPECT_EQ(group->GetFirstActiveToggle(), toggles[2]);
+    changes.clear();
+    Click({270 + 150, 480});
+    EXPECT_TRUE(toggles[2]->isOn()) << "the last toggle on cannot be switched off";
+
+    group->setAllowSwitchOff(true);
+    Click({270 + 150, 480});
+    EXPECT_FALSE(group->AnyTogglesOn());
+
+    toggles[1]->node().SetActive(false);
+    toggles[0]->setIsOn(true);
+    toggles[1]->setIsOn(true);
+    toggles[1]->node().SetActive(true);
+    EXPECT_FALSE(toggles[0]->isOn()) << "a toggle that joins while on turns the others off";
+    EXPECT_TRUE(toggles[1]->isOn());
+}
+
+class SliderTest : public WidgetsTest {
+  protected:
+    // A slider laid out the usual way: a fill area with a fill, a handle slide area with a
+    // handle, all 200 units wide across the slider.
+    SliderTest() {
+        slider_ = Make<Slider>("slider", {200, 20});
+        Node* s = &slider_->node();
+        fillArea_ = &MakeImage(s, "fillArea", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})
+                         ->rectTransform();
+        fill_ = &MakeImage(&fillArea_->node(), "fill", {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})
+                     ->rectTransform();
+        handleArea_ = &MakeImage(s, "handleArea", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})
+                           ->rectTransform();
+        handle_ = &MakeImage(&handleArea_->node(), "handle", {0, 0}, {0, 1}, {0.5f, 0.5f}, {20, 0},
+                             {0, 0})
+                       ->rectTransform();
+        fillArea_->node().GetComponent<Image>()->setRaycastTarget(false);
+        handleArea_->node().GetComponent<Image>()->setRaycastTarget(false);
+        fill_->node().GetComponent<Image>()->setRaycastTarget(false);
+        slider_->setFillRect(fill_);
+        slider_->setHandleRect(handle_);
+        slider_->onValueChanged().AddListener([this](float v) { values_.push_back(v); });
+    }
+    Slider* slider_;
+    RectTransform *fillArea_, *fill_, *handleArea_, *handle_;
+    std::vector<float> values_;
+};
+
+TEST_F(SliderTest, ValueIsClampedAndShownByFillAndHandle) {
+    slider_->setMinValue(10);
+    slider_->setMaxValue(20);
+    EXPECT_FLOAT_EQ(slider_->value(), 10);
+    slider_->setValue(12.5f);
+    EXPECT_FLOAT_EQ(slider_->normalizedValue(), 0.25f);
+    EXPECT_EQ(fill_->anchorMax(), (Vec2{0.25f, 1}));
+    EXPECT_EQ(handle_->anchorMin(), (Vec2{0.25f, 0}));
+    EXPECT_EQ(handle_->anchorMax(), (Vec2{0.25f, 1}));
+    slider_->setValue(99);
+    EXPECT_FLOAT_EQ(slider_->value(), 20);
+    slider_->setWholeNumbers(true);
+    slider_->setValue(13.6f);
+    EXPECT_FLOAT_EQ(slider_->value(), 14);
+    slider_->SetValueWithoutNotify(11);
+    EXPECT_EQ(values_, (std::vector<float>{10, 12.5f, 20, 14}));
+
+    slider_->setDirection(SliderDirection::RightToLeft);
+    EXPECT_FLOAT_EQ(fill_->anchorMin().x, 0.9f) << "the fill grows from the right end";
+    EXPECT_EQ(fill_->anchorMax(), (Vec2{1, 1}));
+}
+
+TEST_F(SliderTest, PressAndDragSetTheValueFromThePointer) {
+    // The slider spans x 170..370 on screen.
+    MouseFrame({220, 480}, 1);
+    EXPECT_FLOAT_EQ(slider_->value(), 0.25f);
+    MouseFrame({320, 480});
+    EXPECT_FLOAT_EQ(slider_->value(), 0.75f);
+    MouseFrame({500, 480});
+    EXPECT_FLOAT_EQ(slider_->value(), 1) << "dragging past the end holds the end";
+    MouseFrame({500, 480}, 0);
+
+    // A press on the handle keeps the grab point under the pointer.
+    slider_->setValue(0.5f);  // handle centre at x 270, 20 units wide
+    MouseFrame({275, 480}, 1);
+    EXPECT_FLOAT_EQ(slider_->value(), 0.5f);
+    MouseFrame({295, 480});
+    EXPECT_FLOAT_EQ(slider_->value(), 0.6f);
+    MouseFrame({295, 480}, 0);
+
+    slider_->setInteractable(false);
+    MouseFrame({180, 480}, 1);
+    EXPECT_FLOAT_EQ(slider_->value(), 0.6f);
+}
+
+TEST_F(WidgetsTest, NativeSizes) {
+    auto texture = std::make_shared<Texture>(128, 64);
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = texture;
+    sprite->rect = {0, 0, 64, 32};
+    Image* image = MakeImage(root(), "image", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    image->setSprite(sprite);
+    image->SetNativeSize();
+    EXPECT_EQ(image->rectTransform().sizeDelta(), (Vec2{64, 32}));
+    EXPECT_EQ(image->rectTransform().anchorMax(), image->rectTransform().anchorMin());
+    sprite->pixelsPerUnit = 200;
+    image->SetNativeSize();
+    EXPECT_EQ(image->rectTransform().sizeDelta(), (Vec2{32, 16})) << "denser sprites are smaller";
+
+    Node* rawNode = Node::Create("raw", root());
+    auto* rawImage = rawNode->AddComponent<RawImage>();
+    rawImage->setTexture(texture);
+    rawImage->setUvRect({0, 0, 0.5f, 1});
+    rawImage->SetNativeSize();
+    EXPECT_EQ(rawImage->rectTransform().sizeDelta(), (Vec2{64, 64}));
+}
+
+// The total area of a mesh's triangles.
+float Area(const UIMesh& mesh) {
+    float area = 0;
+    for (const auto& part : mesh.parts)
+        for (size_t i = 0; i + 2 < part.vertices.size(); i += 3) {
+            const Vec2 a = part.vertices[i].position, b = part.vertices[i + 1].position,
+                       c = part.vertices[i + 2].position;
+            area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        }
+    return area;
+}
+
+TEST_F(WidgetsTest, FilledImagesCoverTheirFillAmount) {
+    Image* image = MakeBox(root(), "fill", {200, 100});
+    image->setType(ImageType::Filled);
+    UIMesh mesh;
+    struct Case {
+        FillMethod method;
+        int origin;
+        float amount;
+        float area;
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0, 0.25f, 5000}, {FillMethod::Horizontal, 1, 0.5f, 10000},
+        {FillMethod::Vertical, 0, 0.1f, 2000},    {FillMethod::Radial360, 0, 0.25f, 5000},
+        {FillMethod::Radial360, 2, 0.125f, 2500}, {FillMethod::Radial360, 3, 0.625f, 12500},
+        {FillMethod::Radial360, 0, 0, 0},         {FillMethod::Radial360, 1, 1, 20000},
+    };
+    for (const Case& c : cases) {
+        image->setFillMethod(c.method);
+        image->setFillOrigin(c.origin);
+        image->setFillAmount(c.amount);
+        image->BuildMesh(mesh);
+        EXPECT_NEAR(Area(mesh), c.area, 0.5f)
+            << static_cast<int>(c.method) << " " << c.origin << " " << c.amount;
+    }
+    // A right-origin horizontal fill keeps the right end.
+    image->setFillMethod(FillMethod::Horizontal);
+    image->setFillOrigin(1);
+    image->setFillAmount(0.25f);
+    image->BuildMesh(mesh);
+    float minX = 1e9f;
+    for (const auto& v : mesh.parts[0].vertices) minX = std::min(minX, v.position.x);
+    EXPECT_FLOAT_EQ(minX, 50);
+}
+
+TEST_F(WidgetsTest, OutlineDrawsFourShadowsBehindTheGraphic) {
+    Image* image = MakeBox(root(), "box", {100, 50});
+    image->setColor({1, 0, 0, 0.5f});
+    auto* outline = image->node().AddComponent<Outline>();
+    outline->setEffectColor({0, 0, 1, 1});
+    outline->setEffectDistance({2, -3});
+    UIMesh mesh;
+    image->BuildMesh(mesh);
+    ASSERT_EQ(mesh.parts.size(), 1u);
+    const auto& v = mesh.parts[0].vertices;
+    ASSERT_EQ(v.size(), 30u);
+    const Vec2 offsets[] = {{2, -3}, {2, 3}, {-2, -3}, {-2, 3}};
+    for (int copy = 0; copy < 4; ++copy) {
+        EXPECT_EQ(v[copy * 6].position, v[24].position + offsets[copy]) << copy;
+        EXPECT_EQ(v[copy * 6].color, (Color{0, 0, 1, 0.5f})) << "times the graphic's alpha";
+    }
+    EXPECT_EQ(v[24].color, (Color{1, 0, 0, 0.5f})) << "the graphic itself comes last, on top";
+    outline->setEnabled(false);
+    image->BuildMesh(mesh);
+    EXPECT_EQ(mesh.vertexCount(), 6u);
+}
+
+}  // namespace
+}  // namespace rc
