@@ -4,6 +4,8 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/platform/Prefs.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/StandaloneInputModule.hpp"
 #include "engine/window/Screen.hpp"
 #include "framework/Audio/AudioController.hpp"
 #include "framework/Localization/Localization.hpp"
@@ -96,6 +98,11 @@ void Game::GameStart() {
     if (GameUser* u = user()) {
         std::unique_ptr<LocalUserData> local = GetLocalUserData();
         u->Init(local.get());
+    }
+    if (!scene()->FindObjectOfType<EventSystem>()) {
+        Node* events = Node::Create("EventSystem");
+        events->AddComponent<EventSystem>();
+        events->AddComponent<StandaloneInputModule>();
     }
     Node* root = Node::Create("DisplayControllerRoot");
     m_RootViewControllerNav = root->AddComponent<ViewControllerNav>();

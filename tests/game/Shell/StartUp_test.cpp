@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/StandaloneInputModule.hpp"
 #include "framework/Audio/AudioController.hpp"
 #include "framework/View/NormalSceneLoadingAnim.hpp"
 #include "game/Shell/Profile/UserSaveFile.hpp"
@@ -38,6 +40,11 @@ TEST_F(StartUpTest, FirstFrameLoadsTheProfileAndOpensTheSplashOnTheRootStack) {
     EXPECT_EQ(Time::targetFrameRate(), 60);
     EXPECT_TRUE(Files::Exists(dir.path() / "user_data.data"));
     EXPECT_EQ(game->curLevel(), 1) << "a new profile starts at level 1";
+
+    Node* events = scene().FindNode("EventSystem");
+    ASSERT_NE(events, nullptr) << "the scene had no event system";
+    EXPECT_NE(events->GetComponent<EventSystem>(), nullptr);
+    EXPECT_NE(events->GetComponent<StandaloneInputModule>(), nullptr);
 
     Node* root = scene().FindNode("DisplayControllerRoot");
     ASSERT_NE(root, nullptr);
@@ -95,6 +102,15 @@ TEST_F(StartUpTest, AStoredProfileAndLevelAreWhereTheRunResumes) {
     EXPECT_EQ(level->battleData()->players[0].playerId, 42);
     EXPECT_EQ(level->battleData()->players[0].roleId, 3);
     EXPECT_EQ(game->curLevel(), 6);
+}
+
+TEST_F(StartUpTest, AnEventSystemOfTheSceneIsKept) {
+    Node* own = Node::Create("OwnEvents");
+    own->AddComponent<EventSystem>();
+    ASSERT_NE(Boot(), nullptr);
+    Frames(1);
+    EXPECT_EQ(scene().FindObjectsOfType<EventSystem>().size(), 1u);
+    EXPECT_EQ(scene().FindNode("EventSystem"), nullptr);
 }
 
 TEST_F(StartUpTest, ASecondGameKeepsTheFirstRegistered) {
