@@ -139,6 +139,11 @@ std::vector<UIDrawBatch> CanvasDrawSource::BuildBatches(const Camera* camera) {
             if (tint.a <= 0) continue;
             g.graphic->BuildMesh(mesh);
             const Mat4 toWorld = g.graphic->node().localToWorldMatrix();
+            const Material& material = *g.graphic->materialForRendering();
+            const Color m = material.color();
+            const Color paint{tint.r * m.r, tint.g * m.g, tint.b * m.b, tint.a * m.a};
+            const Vec2 uvScale = material.mainTextureScale();
+            const Vec2 uvOffset = material.mainTextureOffset();
             for (const UIMeshPart& part : mesh.parts) {
                 if (part.vertices.empty()) continue;
                 bool visible = true, anyAlpha = false;
@@ -147,8 +152,9 @@ std::vector<UIDrawBatch> CanvasDrawSource::BuildBatches(const Camera* camera) {
                 for (const UIVertex& v : part.vertices) {
                     UIVertex s = v;
                     s.position = ToScreen(toWorld, camera, v.position, visible);
-                    s.color = {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b,
-                               v.color.a * tint.a};
+                    s.uv = {v.uv.x * uvScale.x + uvOffset.x, v.uv.y * uvScale.y + uvOffset.y};
+                    s.color = {v.color.r * paint.r, v.color.g * paint.g, v.color.b * paint.b,
+                               v.color.a * paint.a};
                     anyAlpha = anyAlpha || s.color.a > 0;
                     out.push_back(s);
                 }

@@ -48,7 +48,8 @@ class CanvasDrawSource : public UIDrawSource {
 
     void DrawCanvases(const Camera* camera, UIDrawSink& sink) override;
     // The batches DrawCanvases hands over for `camera` (null: overlays), front-most last;
-    // triangles in screen pixels, tinted, runs of one texture merged.
+    // triangles in screen pixels, coloured by each graphic's tint and material, texture
+    // coordinates through the material's scale and offset, runs of one texture merged.
     std::vector<UIDrawBatch> BuildBatches(const Camera* camera);
 
   private:

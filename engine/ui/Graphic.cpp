@@ -44,7 +44,26 @@ size_t UIMesh::vertexCount() const {
 }
 
 void Graphic::DeclareFields(FieldList<Graphic>& f) {
-    f.Add("m_Color", &Graphic::m_Color).Add("m_RaycastTarget", &Graphic::m_RaycastTarget);
+    f.Add("m_Color", &Graphic::m_Color)
+        .Add("m_RaycastTarget", &Graphic::m_RaycastTarget)
+        .Add("m_Material", &Graphic::m_Material);
+}
+
+const std::shared_ptr<Material>& Graphic::defaultGraphicMaterial() {
+    static const std::shared_ptr<Material> material = [] {
+        auto m = std::make_shared<Material>();
+        m->setName("Default UI Material");
+        return m;
+    }();
+    return material;
+}
+
+const std::shared_ptr<Material>& Graphic::material() const {
+    return m_Material ? m_Material : defaultGraphicMaterial();
+}
+
+const Texture* Graphic::mainTexture() const {
+    return material()->mainTexture().get();
 }
 
 void Graphic::Awake() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/Texture.hpp"
 
 namespace rc {
@@ -51,6 +52,15 @@ class Graphic : public Component {
     bool raycastTarget() const { return m_RaycastTarget; }
     void setRaycastTarget(bool value) { m_RaycastTarget = value; }
 
+    // The material the graphic is drawn with: its main colour multiplies the vertex
+    // colours and its main texture scale and offset transform the texture coordinates.
+    // Without one of its own a graphic uses the default UI material, which every such
+    // graphic shares (changing it changes them all).
+    const std::shared_ptr<Material>& material() const;
+    void setMaterial(std::shared_ptr<Material> m) { m_Material = std::move(m); }
+    const std::shared_ptr<Material>& materialForRendering() const { return material(); }
+    static const std::shared_ptr<Material>& defaultGraphicMaterial();
+
     RectTransform& rectTransform() const;
     // The nearest active, enabled canvas on this node or above; null outside any canvas.
     Canvas* canvas() const;
@@ -73,7 +83,8 @@ class Graphic : public Component {
     virtual void SetNativeSize() {}
     // Whether a point that lies inside the rectangle hits the graphic.
     virtual bool Raycast(Vec2 screenPoint, Camera* eventCamera) const;
-    virtual const Texture* mainTexture() const { return nullptr; }
+    // The texture drawn; the base draws the material's main texture, or plain colour.
+    virtual const Texture* mainTexture() const;
 
     // The graphic's triangles with the mesh effects of its node applied, in local space
     // and in its own colour (the tint is applied when the canvas draws).
@@ -85,6 +96,7 @@ class Graphic : public Component {
 
     Color m_Color{1, 1, 1, 1};
     bool m_RaycastTarget = true;
+    std::shared_ptr<Material> m_Material;
 
   private:
     struct Fade {

@@ -67,7 +67,7 @@ void Image::SetNativeSize() {
 
 const Texture* Image::mainTexture() const {
     const auto& s = activeSprite();
-    return s ? s->texture.get() : nullptr;
+    return s ? s->texture.get() : Graphic::mainTexture();
 }
 
 float Image::preferredWidth() const {

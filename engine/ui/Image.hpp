@@ -107,7 +107,9 @@ class RawImage : public Graphic {
 
     // The rectangle becomes the texture's pixel size times the uvRect's size.
     void SetNativeSize() override;
-    const Texture* mainTexture() const override { return m_Texture.get(); }
+    const Texture* mainTexture() const override {
+        return m_Texture ? m_Texture.get() : Graphic::mainTexture();
+    }
 
   protected:
     void OnPopulateMesh(UIMesh& mesh) override;

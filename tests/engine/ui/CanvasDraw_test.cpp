@@ -50,6 +50,28 @@ TEST_F(CanvasDrawTest, BatchesComeBackToFrontInScreenPixelsWithRunsMerged) {
     EXPECT_EQ(batches[1].vertices[2].uv, (Vec2{1, 1}));
 }
 
+TEST_F(CanvasDrawTest, MaterialsColourAndMoveTextureCoordinates) {
+    Canvas* canvas = MakeCanvas("canvas");
+    auto sheet = std::make_shared<Texture>(8, 8);
+    Image* image = MakeBox(&canvas->node(), "sheet", {100, 100});
+    auto material = std::make_shared<Material>();
+    material->setMainTexture(sheet);
+    material->setMainTextureScale({0.25f, 0.5f});
+    material->setMainTextureOffset({0.5f, 0});
+    material->setColor({1, 1, 1, 0.5f});
+    image->setMaterial(material);
+
+    const auto batches = Batches();
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].texture, sheet.get()) << "without a sprite the material's texture";
+    EXPECT_EQ(batches[0].vertices[0].uv, (Vec2{0.5f, 0}));
+    EXPECT_EQ(batches[0].vertices[2].uv, (Vec2{0.75f, 0.5f})) << "one cell of a 4 x 2 sheet";
+    EXPECT_EQ(batches[0].vertices[0].color, (Color{1, 1, 1, 0.5f}));
+    EXPECT_EQ(image->materialForRendering(), material);
+    EXPECT_EQ(MakeBox(&canvas->node(), "plain", {1, 1})->material(),
+              Graphic::defaultGraphicMaterial());
+}
+
 TEST_F(CanvasDrawTest, InvisibleGraphicsAreLeftOut) {
     Canvas* canvas = MakeCanvas("canvas");
     MakeBox(&canvas->node(), "clear", {100, 100})->setColor({1, 1, 1, 0});
