@@ -44,6 +44,7 @@ struct Store {
     }
 
     fs::path rootOverride;
+    std::optional<fs::path> generatedRoot;
     // The root the cached assets came from; a different effective root empties the cache.
     fs::path cachedRoot;
     std::map<std::type_index, Kind> kinds;
@@ -108,8 +109,8 @@ const fs::path& CurrentRoot() {
     return s.cachedRoot;
 }
 
-std::optional<Resources::Location> Find(const std::vector<std::string>& candidates,
-                                        const Kind& kind, const fs::path& root) {
+std::optional<Resources::Location> FindIn(const std::vector<std::string>& candidates,
+                                          const Kind& kind, const fs::path& root) {
     for (const auto& candidate : candidates)
         for (const auto& extension : kind.extensions) {
             fs::path file = root / fs::path(candidate + extension);
@@ -118,11 +119,35 @@ std::optional<Resources::Location> Find(const std::vector<std::string>& candidat
     return std::nullopt;
 }
 
+// The source store first, then the folder of generated assets.
+std::optional<Resources::Location> Find(const std::vector<std::string>& candidates,
+                                        const Kind& kind, const fs::path& root) {
+    if (auto hit = FindIn(candidates, kind, root)) return hit;
+    const fs::path generated = Resources::generatedRoot();
+    if (generated.empty()) return std::nullopt;
+    return FindIn(candidates, kind, generated);
+}
+
 }  // namespace
 
 void Resources::SetRoot(fs::path root) {
     store().rootOverride = std::move(root);
     CurrentRoot();
+}
+
+void Resources::SetGeneratedRoot(std::optional<fs::path> root) {
+    store().generatedRoot = std::move(root);
+    store().cache.clear();
+}
+
+fs::path Resources::generatedRoot() {
+    const Store& s = store();
+    if (s.generatedRoot) return *s.generatedRoot;
+#ifdef ROADCHASE_GENERATED_ASSETS_DIR
+    return fs::path(ROADCHASE_GENERATED_ASSETS_DIR);
+#else
+    return {};
+#endif
 }
 
 fs::path Resources::root() {

@@ -38,6 +38,11 @@ class Resources {
     // set and non-empty, else the folder the build was configured with.
     static void SetRoot(std::filesystem::path root);
     static std::filesystem::path root();
+    // A second folder, searched after the root, for assets the build writes (the build
+    // number). Defaults to the build's generated-assets folder; an empty path means none,
+    // and nullopt returns to the default.
+    static void SetGeneratedRoot(std::optional<std::filesystem::path> root);
+    static std::filesystem::path generatedRoot();
 
     template <class T>
     static std::shared_ptr<T> Load(std::string_view path) {

@@ -121,6 +121,11 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         Log::Error("SetParent: \"" + name_ + "\" cannot move between a scene and a template");
         return;
     }
+    if (!newParent && !scene_) {
+        Log::Error("SetParent: \"" + name_ +
+                   "\" belongs to a template and cannot become a scene root; instantiate it");
+        return;
+    }
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();

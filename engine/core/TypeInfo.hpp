@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -103,9 +106,47 @@ private:
 
 // How a field of type M is read from JSON and copied. The default covers every type with
 // nlohmann-json conversions (numbers, texts, vectors, colours, curves, enums as numbers).
+namespace detail {
+// Reads a number field, refusing what would not fit: a fraction or an out-of-range value
+// for an integer, a flag where a number belongs.
+template <class M>
+void ReadNumber(M& m, const nlohmann::json& j) {
+    if (!j.is_number())
+        throw std::invalid_argument(std::string("type must be number, but is ") + j.type_name());
+    if constexpr (std::is_integral_v<M>) {
+        if (j.is_number_float()) {
+            const double d = j.get<double>();
+            if (!(d >= static_cast<double>(std::numeric_limits<M>::lowest()) &&
+                  d <= static_cast<double>(std::numeric_limits<M>::max())) ||
+                d != static_cast<double>(static_cast<long long>(d)))
+                throw std::invalid_argument("expected a whole number in range");
+            m = static_cast<M>(d);
+            return;
+        }
+        if (j.is_number_unsigned() ? j.get<unsigned long long>() >
+                                          static_cast<unsigned long long>(std::numeric_limits<M>::max())
+                                   : (j.get<long long>() < static_cast<long long>(std::numeric_limits<M>::lowest()) ||
+                                      j.get<long long>() > static_cast<long long>(std::numeric_limits<M>::max())))
+            throw std::invalid_argument("number out of range");
+        m = j.get<M>();
+    } else {
+        const double d = j.get<double>();
+        if (std::is_same_v<M, float> && std::isfinite(d) &&
+            std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            throw std::invalid_argument("number out of range");
+        m = static_cast<M>(d);
+    }
+}
+}  // namespace detail
+
 template <class M, class = void>
 struct FieldTraits {
-    static void Read(M& m, const nlohmann::json& j, const LoadContext&) { m = j.get<M>(); }
+    static void Read(M& m, const nlohmann::json& j, const LoadContext&) {
+        if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>)
+            detail::ReadNumber(m, j);
+        else
+            m = j.get<M>();
+    }
     static void Copy(const M& s, M& d, const CloneMap&) { d = s; }
     static constexpr bool kIsReference = false;
     static bool IsEmpty(const M&) { return false; }

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "engine/assets/Prefab.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/assets/Resources.hpp"
 #include "engine/assets/TextAsset.hpp"
 #include "engine/core/Application.hpp"
@@ -15,6 +16,8 @@
 #include "engine/platform/Log.hpp"
 #include "engine/platform/Prefs.hpp"
 #include "engine/platform/Random.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/window/WindowHost.hpp"
 
 namespace rc {
 
@@ -96,67 +99,122 @@ uint64_t SceneDigest(const Engine& engine) {
     return h;
 }
 
-HostReport RunHeadless(const HostOptions& options, const std::function<void(Engine&)>& beforeFrames) {
-    HostReport report;
-    report.scene = options.scene;
-    report.seed = options.seed;
+void PrepareRun(const HostOptions& options) {
     Log::ResetCounts();
-    const auto wallStart = std::chrono::steady_clock::now();
-
     if (options.assets) Resources::SetRoot(*options.assets);
     if (options.dataDir) Files::SetPersistentDataPath(*options.dataDir);
-    Application::setPlatform(RuntimePlatform::Headless);
     Application::ClearQuit();
     Random::InitState(options.seed);
     Input::Reset();
 
-    if (auto layers = Resources::Load<TextAsset>("Settings/Layers")) {
-        std::string error;
-        try {
-            if (!LayerMask::Load(nlohmann::json::parse(layers->text()), &error))
-                Log::Error("Settings/Layers: " + error);
-        } catch (const nlohmann::json::exception& e) {
-            Log::Error(std::string("Settings/Layers: malformed JSON: ") + e.what());
-        }
+    auto layers = Resources::Load<TextAsset>("Settings/Layers");
+    if (!layers) {
+        Log::Error("Settings/Layers is missing: layers keep their default names and all collide");
+        return;
     }
+    try {
+        const auto settings = nlohmann::json::parse(layers->text());
+        std::string error;
+        if (!LayerMask::Load(settings, &error)) Log::Error("Settings/Layers: " + error);
+        if (!Physics::LoadCollisionMatrix(settings, &error)) Log::Error("Settings/Layers: " + error);
+    } catch (const nlohmann::json::exception& e) {
+        Log::Error(std::string("Settings/Layers: malformed JSON: ") + e.what());
+    }
+}
 
-    std::optional<InputScriptSystem> scriptSystem;
-    if (options.script) {
-        std::string error;
-        auto text = Files::ReadAllText(*options.script);
-        std::optional<InputScript> script;
-        if (!text)
-            Log::Error("input script " + options.script->string() + " cannot be read");
-        else if (!(script = InputScript::Parse(*text, &error)))
-            Log::Error("input script " + options.script->string() + ": " + error);
-        if (script) scriptSystem.emplace(std::move(*script));
+bool LoadScene(const std::string& scene) {
+    if (scene.empty()) return false;
+    if (auto prefab = Resources::Load<Prefab>(scene)) return Instantiate(prefab->root()) != nullptr;
+    Log::Error("scene \"" + scene + "\" is missing or malformed");
+    return false;
+}
+
+namespace {
+
+std::optional<InputScriptSystem> LoadScript(const HostOptions& options) {
+    if (!options.script) return std::nullopt;
+    auto text = Files::ReadAllText(*options.script);
+    if (!text) {
+        Log::Error("input script " + options.script->string() + " cannot be read");
+        return std::nullopt;
     }
+    std::string error;
+    auto script = InputScript::Parse(*text, &error);
+    if (!script) {
+        Log::Error("input script " + options.script->string() + ": " + error);
+        return std::nullopt;
+    }
+    return std::optional<InputScriptSystem>(std::in_place, std::move(*script));
+}
+
+void RecordScene(HostReport& report, const Engine& engine) {
+    report.gameSeconds = engine.time().time;
+    report.stateDigest = SceneDigest(engine);
+}
+
+// After the engine is gone: the stored preferences are flushed, the log and the wall
+// clock read.
+void Close(HostReport& report, std::chrono::steady_clock::time_point wallStart) {
+    PlayerPrefs::Save();
+    report.logErrors = Log::ErrorCount();
+    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+}
+
+}  // namespace
+
+HostReport RunHeadless(const HostOptions& options, const std::function<void(Engine&)>& beforeFrames) {
+    HostReport report;
+    report.scene = options.scene;
+    report.seed = options.seed;
+    const auto wallStart = std::chrono::steady_clock::now();
+    Application::setPlatform(RuntimePlatform::Headless);
+    PrepareRun(options);
+    std::optional<InputScriptSystem> script = LoadScript(options);
 
     auto clock = std::make_shared<VirtualClock>();
     {
         Engine engine(clock);
         Time::setFixedDeltaTime(static_cast<float>(kFrameSeconds));
-        if (scriptSystem) engine.AddSystem(&*scriptSystem);
-        if (!options.scene.empty()) {
-            if (auto prefab = Resources::Load<Prefab>(options.scene)) {
-                report.sceneLoaded = Instantiate(prefab->root()) != nullptr;
-            } else {
-                Log::Error("scene \"" + options.scene + "\" is missing or malformed");
-            }
-        }
+        AudioSystem audio;  // simulated: clips play for their length on the virtual clock
+        engine.AddSystem(&audio);
+        if (script) engine.AddSystem(&*script);
+        report.sceneLoaded = LoadScene(options.scene);
         if (beforeFrames) beforeFrames(engine);
         for (int64_t f = 0; f < options.frames && !Application::quitRequested(); ++f) {
             clock->Advance(kFrameSeconds);
             engine.Tick();
             ++report.frames;
         }
-        report.gameSeconds = engine.time().time;
-        report.stateDigest = SceneDigest(engine);
+        RecordScene(report, engine);
+        engine.scene().Clear();
     }
-    PlayerPrefs::Save();
-    report.logErrors = Log::ErrorCount();
-    report.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    Close(report, wallStart);
+    return report;
+}
+
+std::optional<HostReport> RunWindowed(const HostOptions& options, std::string* error) {
+    WindowHost host;
+    if (!host.Open({}, error)) return std::nullopt;
+    HostReport report;
+    report.scene = options.scene;
+    report.seed = options.seed;
+    const auto wallStart = std::chrono::steady_clock::now();
+    PrepareRun(options);
+    std::optional<InputScriptSystem> script = LoadScript(options);
+    {
+        Engine engine;
+        Time::setFixedDeltaTime(static_cast<float>(kFrameSeconds));
+        std::unique_ptr<AudioSystem> audio = AudioSystem::CreateForWindow();
+        engine.AddSystem(audio.get());
+        host.Attach(engine);
+        if (script) engine.AddSystem(&*script);
+        report.sceneLoaded = LoadScene(options.scene);
+        report.frames = host.Run(options.frames > 0 ? options.frames : -1);
+        RecordScene(report, engine);
+        engine.scene().Clear();
+        host.Detach();
+    }
+    Close(report, wallStart);
     return report;
 }
 

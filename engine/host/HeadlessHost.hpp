@@ -14,7 +14,7 @@ class Engine;
 
 struct HostOptions {
     std::string scene;                        // prefab path of the first scene
-    int64_t frames = 600;                     // frames to run at 1/60 s
+    int64_t frames = 600;                     // frames to run (headless: at 1/60 s)
     uint32_t seed = 1;                        // the engine's Random seed
     std::optional<std::filesystem::path> script;  // input timeline (JSON)
     std::optional<std::filesystem::path> dataDir; // persistent data folder
@@ -43,10 +43,20 @@ std::string ParseHostArguments(const std::vector<std::string>& args, HostOptions
                                bool* headlessFlag = nullptr);
 std::string HostUsage();
 
-// Runs the scene on a virtual clock, fixed 1/60 s frames, input from the script.
-// `beforeFrames` runs once the scene is in place, to let a caller add systems.
+// Set-up shared by windowed and headless runs: resource store and data folder, layer
+// names and the collision matrix from "Settings/Layers", the random seed.
+void PrepareRun(const HostOptions& options);
+// Instantiates the scene prefab into the current scene; false (logged) when it is missing.
+bool LoadScene(const std::string& scene);
+
+// Runs the scene on a virtual clock, fixed 1/60 s frames, input from the script, sound
+// simulated. `beforeFrames` runs once the scene is in place, to let a caller add systems.
 HostReport RunHeadless(const HostOptions& options,
                        const std::function<void(Engine&)>& beforeFrames = nullptr);
+
+// Runs the scene in a window on the real clock until it is closed (or `options.frames`
+// frames when that is above 0). Null, with the reason in `error`, when no window opens.
+std::optional<HostReport> RunWindowed(const HostOptions& options, std::string* error);
 
 uint64_t SceneDigest(const Engine& engine);
 

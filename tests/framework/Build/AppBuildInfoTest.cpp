@@ -34,6 +34,7 @@ class AppBuildInfoTest : public ::testing::Test {
     void SetUp() override {
         savedVersion_ = Application::version();
         Resources::SetRoot(temp_.path() / "assets");
+        Resources::SetGeneratedRoot(fs::path());  // the build's own number stays out of the way
         Files::SetDataPath(temp_.path() / "data");
         fs::create_directories(temp_.path() / "assets");
         LocalClock::SetSource([this] { return now_; });
@@ -42,6 +43,7 @@ class AppBuildInfoTest : public ::testing::Test {
         LocalClock::SetSource({});
         Files::SetDataPath({});
         Resources::SetRoot({});
+        Resources::SetGeneratedRoot(std::nullopt);
         Application::setVersion(savedVersion_);
     }
     void Resource(const std::string& text) {
