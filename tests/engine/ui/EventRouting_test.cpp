@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/platform/Log.hpp"
 #include "engine/ui/UiTestSupport.hpp"
 
 namespace rc {
@@ -94,6 +96,14 @@ class SelfDestruct : public Component, public IPointerDownHandler, public IPoint
         DestroyImmediate(&node());
     }
     void OnPointerUp(PointerEventData&) override { Log().push_back("up after destroy"); }
+};
+
+// Throws from pointer down, like a faulty game handler.
+class Faulty : public Component, public IPointerDownHandler {
+    RC_COMPONENT(Faulty, Component)
+
+  public:
+    void OnPointerDown(PointerEventData&) override { throw std::runtime_error("handler fault"); }
 };
 
 class EventRoutingTest : public test::UiTest {
@@ -257,6 +267,19 @@ TEST_F(EventRoutingTest, AHandlerThatDestroysItsNodeEndsThePressQuietly) {
     MouseFrame({280, 480}, 0);
     EXPECT_EQ(TakeLog(), Events{"destroying"});
     EXPECT_FALSE(system_->IsPointerOverGameObject());
+}
+
+TEST_F(EventRoutingTest, AHandlerThatThrowsIsLoggedAndTheOthersOnItsNodeStillRun) {
+    Canvas* canvas = MakeCanvas("canvas");
+    Node* box = &MakeBox(&canvas->node(), "box", {200, 200})->node();
+    box->AddComponent<Faulty>();
+    box->AddComponent<Recorder>();
+    LogCapture log;
+    MouseFrame({270, 480}, 1);
+    EXPECT_EQ(TakeLog(), Events{"box down -1"});
+    EXPECT_TRUE(log.Contains("handler fault"));
+    MouseFrame({270, 480}, 0);
+    EXPECT_EQ(TakeLog(), (Events{"box up -1", "box click -1"}));
 }
 
 TEST_F(EventRoutingTest, OnlyTheFirstEventSystemRuns) {

@@ -5,6 +5,7 @@
 #include "engine/platform/Log.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/UiTestSupport.hpp"
 
@@ -51,6 +52,30 @@ TEST_F(WidgetsTest, ButtonClicksOnlyWhileInteractable) {
     EXPECT_EQ(clicks, 2) << "code can press a button too";
     Click({500, 900});
     EXPECT_EQ(clicks, 2) << "a click elsewhere";
+}
+
+TEST_F(WidgetsTest, AGraphicInFrontBlocksTheButtonBehindItUnlessItIsNoRaycastTarget) {
+    auto* button = Make<Button>("button", {200, 100});
+    int clicks = 0;
+    button->onClick().AddListener([&] { ++clicks; });
+    // A see-through label stretched over everything on a canvas in front, as panels block
+    // input while they change.
+    Canvas* cover = MakeCanvas("cover", 10);
+    Node* block = Node::Create("Block", &cover->node());
+    auto* blocker = block->AddComponent<Text>();
+    auto* rt = block->GetComponent<RectTransform>();
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({1, 1});
+    rt->setSizeDelta({0, 0});
+    Click({270, 480});
+    EXPECT_EQ(clicks, 0);
+    blocker->setRaycastTarget(false);
+    Click({270, 480});
+    EXPECT_EQ(clicks, 1);
+    blocker->setRaycastTarget(true);
+    cover->node().GetComponent<GraphicRaycaster>()->setEnabled(false);
+    Click({270, 480});
+    EXPECT_EQ(clicks, 2) << "a canvas whose raycaster is off blocks nothing";
 }
 
 TEST_F(WidgetsTest, ListenersAreRemovableAndOneThatThrowsDoesNotStopTheOthers) {
