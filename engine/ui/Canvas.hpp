@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Engine.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/EnumJson.hpp"
@@ -81,6 +82,14 @@ class Canvas : public Component {
     bool m_OverrideSorting = false;
     float scaleFactor_ = 1;
     float referencePixelsPerUnit_ = 100;
+};
+
+// Places and lays out the canvases at the end of every frame, for hosts that draw no UI
+// (headless runs): the renderer's requests and the event system's passes do it otherwise,
+// so without this a headless run without an event system would never lay out its panels.
+class CanvasUpdateSystem : public EngineSystem {
+  public:
+    void EndFrame() override { Canvas::ForceUpdateCanvases(); }
 };
 
 }  // namespace rc

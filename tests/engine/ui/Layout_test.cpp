@@ -195,5 +195,16 @@ TEST_F(LayoutTest, GridPutsBackItemsThatMovedThemselves) {
     EXPECT_EQ(InParent(*a), (Rect{-100, 200, 100, 100}));
 }
 
+TEST_F(LayoutTest, HeadlessHostsLayOutAtTheEndOfEveryFrame) {
+    CanvasUpdateSystem updates;
+    engine().AddSystem(&updates);
+    auto* grid = group_->node().AddComponent<GridLayoutGroup>();
+    RectTransform* a = Child("a", {1, 1});
+    EXPECT_EQ(a->sizeDelta(), (Vec2{1, 1}));
+    Frames(1);
+    EXPECT_EQ(a->sizeDelta(), grid->cellSize());
+    engine().RemoveSystem(&updates);
+}
+
 }  // namespace
 }  // namespace rc
