@@ -235,6 +235,19 @@ TEST_F(AppBuildInfoTest, BuildTypeComesFromTheSourceCopyOnly) {
     }
 }
 
+// The resource the build writes, found where the game looks for it.
+TEST(BuildNumberResourceTest, TheBuildWritesAResourceTheReadersAccept) {
+    LogCapture log;
+    const int number = AppBuildInfo::buildNumber();
+    const std::string text = AppBuildInfo::appBuildString();
+    EXPECT_TRUE(log.errors().empty()) << log.errors()[0];
+    EXPECT_GE(number, 100000000) << "YYMMDDHH and the type digit";
+    const std::string digits = std::to_string(number);
+    ASSERT_LE(digits.back(), '3');
+    const std::string suffixes[] = {".Alpha", ".Beta", ".RC", ""};
+    EXPECT_EQ(text, digits.substr(0, 8) + suffixes[digits.back() - '0']);
+}
+
 TEST(ConfigChannelDataTest, ChannelsReadFromTheirFieldNames) {
     const auto json = nlohmann::json::parse(
         R"([{"title":"Store","channel":"gp","debug":true,"googlePlayAAB":true,"selected":true},
