@@ -9,7 +9,8 @@
 // "Ours" is the layer as the game uses it: nodes moved, then PhysicsWorld::FixedStep
 // (sync, Bullet's step, write-back, contact call-ins to a listener on every checker,
 // vehicle and walker). "Bare" moves the same Bullet objects by hand and calls
-// stepSimulation, with a pair filter that keeps the same pairs out as ours does.
+// stepSimulation, with the same broad-phase settings and a pair filter that keeps the
+// same pairs out as ours does.
 // BM_Overhead runs the two in lock step and reports ours / bare as "ratio".
 
 #include <benchmark/benchmark.h>
@@ -183,6 +184,7 @@ class BareScene {
           volumeShape_(btVector3(1, 1, 1)),
           walkerShape_(0.5f, 1.0f) {
         broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
+        broadphase_.m_prediction = 0.5f;  // as the engine's world has it
         world_.setForceUpdateAllAabbs(false);
         world_.setGravity(btVector3(0, -9.81f, 0));
         for (const auto& c : Layout::kCheckers)

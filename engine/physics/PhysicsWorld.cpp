@@ -37,6 +37,8 @@ constexpr int kTagDynamic = 1 << 6;   // moves with a dynamic body
 constexpr int kTagBody = 1 << 7;      // moves with a body
 constexpr int kTagCompound = 1 << 8;  // a body of several solids, or none: its parts decide
 
+constexpr float kBroadphasePrediction = 0.5f;
+
 constexpr float kSleepLinear = 0.1f;   // m/s
 constexpr float kSleepAngular = 0.1f;  // rad/s
 
@@ -239,6 +241,9 @@ PhysicsWorld::PhysicsWorld(Passkey, Engine& engine)
       emptyShape_(std::make_unique<btEmptyShape>()),
       appliedGravity_(Physics::gravity()) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    // Bounds stretched ahead of a moving object by half its size: the broad phase then
+    // rebuilds far less of its tree for traffic that moves every step.
+    static_cast<btDbvtBroadphase&>(*broadphase_).m_prediction = kBroadphasePrediction;
     // Moved objects are kept awake, so only they need new bounds each step.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(ToBt(appliedGravity_));
@@ -671,7 +676,15 @@ void PhysicsWorld::WriteBack() {
         n.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
         rb->ClampAngularVelocity();
         // The node now mirrors the body: the next sync must not take it for a teleport.
+        // Triggers on the body's own node would not hear of the move, so they go along
+        // now, with bounds for the queries made before the next step; those on child nodes
+        // follow at the next sync. (The body's own bounds already span its whole step.)
         n.setHasChanged(false);
+        for (Collider* c : rb->triggers_) {
+            if (&c->node() != &n) continue;
+            PlaceObject(*c);
+            world_->updateSingleAabb(c->object_.get());
+        }
     }
 }
 

@@ -147,6 +147,32 @@ TEST_F(AttachmentTest, TriggersRideTheirBody) {
         << "the body's node hears of its trigger's contacts";
 }
 
+// A trigger on a falling body's own node falls with it, ahead of the solid: it meets the
+// floor first.
+TEST_F(AttachmentTest, ATriggerOnADynamicBodysNodeFallsWithIt) {
+    Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto* ball = Ball("Ball", {0, 5, 0});
+    auto* reach = ball->node().AddComponent<SphereCollider>();
+    reach->setRadius(1.5f);
+    reach->setIsTrigger(true);
+    ContactLog* log = Log(ball);
+    std::vector<std::string> firsts;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        for (const auto& e : log->Take())
+            if (e.find("Enter") != std::string::npos) firsts.push_back(e);
+        // Overlaps are found at the start of a step, the ball moves on during it.
+        if (firsts.empty()) {
+            EXPECT_GT(ball->node().position().y, 1.5f - 0.15f);
+        }
+    }
+    EXPECT_EQ(firsts, (Strings{"TriggerEnter:Floor", "CollisionEnter:Floor"}));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1.9f, 5}, Vec3::back(), hit, 10, Physics::kAllLayers,
+                                 QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider, reach) << "the trigger is where the ball lies";
+}
+
 // Scaling a node rebuilds its shapes.
 TEST_F(AttachmentTest, ScaleChangesReshape) {
     auto* box = Box("Box", {0, 0, 0});

@@ -144,6 +144,20 @@ TEST_F(RaycastTest, QueriesSeeNodesMovedSinceTheLastStep) {
     EXPECT_FALSE(Physics::Raycast({10, 5, 0}, Vec3::down(), hit));
 }
 
+// A fast ball: after each step the ray finds it where the step left it.
+TEST_F(RaycastTest, QueriesSeeBodiesWhereTheLastStepLeftThem) {
+    auto* ball = Ball("Ball", {0, 50, 0}, 0.2f, false);
+    ball->attachedRigidbody()->setVelocity({0, -60, 0});
+    for (int i = 0; i < 5; ++i) {
+        Frames(1);
+        const float y = ball->node().position().y;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({5, y, 0}, Vec3::left(), hit)) << "at y = " << y;
+        EXPECT_EQ(hit.collider, ball);
+        EXPECT_NEAR(hit.distance, 4.8f, 1e-3f);
+    }
+}
+
 TEST_F(RaycastTest, ADegenerateQueryHitsNothing) {
     Box("Box", {0, 0, 0});
     RaycastHit hit;
