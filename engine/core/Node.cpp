@@ -80,30 +80,37 @@ void Node::SetActive(bool value) {
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-void Node::UpdateActiveInHierarchy(bool parentActive) {
+void Node::CollectActivityChanges(bool parentActive, std::vector<Ref<Node>>& changed) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (!scene_) {
-        for (auto& child : children_) child->UpdateActiveInHierarchy(now);
-        return;
-    }
-    Ref<Node> self(this);
-    for (auto& ref : ComponentsOf(*this)) {
-        Component* c = ref.get();
-        if (!c || c->destroyPending_) continue;
-        if (now) {
-            if (!c->awoken_) scene_->CallAwake(*c);
-            if ((c = ref.get()) && c->enabled_ && activeInHierarchy_) scene_->CallEnable(*c);
-        } else {
-            scene_->CallDisable(*c);
+    changed.emplace_back(this);
+    for (auto& child : children_) child->CollectActivityChanges(now, changed);
+}
+
+void Node::UpdateActiveInHierarchy(bool parentActive) {
+    // The whole subtree takes its new state first, so an Awake or OnEnable already sees
+    // its children active; then the call-ins run node by node, depth-first.
+    std::vector<Ref<Node>> changed;
+    const bool now = parentActive && activeSelf_;
+    CollectActivityChanges(parentActive, changed);
+    if (!scene_) return;
+    for (auto& ref : changed) {
+        Node* n = ref.get();
+        // A call-in may have switched this node back; that switch made its own call-ins.
+        if (!n || n->activeInHierarchy_ != now || n->destroying_) continue;
+        for (auto& cref : ComponentsOf(*n)) {
+            Component* c = cref.get();
+            if (!c || c->destroyPending_) continue;
+            if (now) {
+                if (!c->awoken_) scene_->CallAwake(*c);
+                if ((c = cref.get()) && c->enabled_ && n->activeInHierarchy_) scene_->CallEnable(*c);
+            } else {
+                scene_->CallDisable(*c);
+            }
+            if (!ref) break;
         }
-        if (!self) return;
     }
-    std::vector<Ref<Node>> kids;
-    for (auto& child : children_) kids.emplace_back(child.get());
-    for (auto& kid : kids)
-        if (Node* k = kid.get(); k && k->parent_ == this) k->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
 void Node::SetParent(Node* newParent, bool worldPositionStays) {

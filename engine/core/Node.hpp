@@ -137,6 +137,7 @@ private:
 
     Component* Attach(std::unique_ptr<Component> c);
     void UpdateActiveInHierarchy(bool parentActive);
+    void CollectActivityChanges(bool parentActive, std::vector<Ref<Node>>& changed);
     void MarkWorldDirty();
     void RecomputeWorld() const;
     void AssignScene(Scene* scene);

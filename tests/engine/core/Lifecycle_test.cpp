@@ -199,3 +199,32 @@ TEST_F(LifecycleTest, SceneClearRunsDestroyCallIns) {
 
 }  // namespace
 }  // namespace rc
+
+namespace rc {
+namespace {
+
+class ChildCounter : public Component {
+    RC_COMPONENT(ChildCounter, Component)
+    void Awake() override { seenAtAwake = static_cast<int>(node().GetComponentsInChildren<Recorder>().size()); }
+    int seenAtAwake = -1;
+};
+
+TEST_F(LifecycleTest, AwakeSeesTheWholeActiveSubtree) {
+    auto tmpl = Node::CreateDetached("t");
+    tmpl->AddComponent<ChildCounter>();
+    Node::Create("a", tmpl.get())->AddComponent<Recorder>();
+    Node::Create("b", tmpl.get())->AddComponent<Recorder>();
+    Node* copy = Instantiate(*tmpl);
+    EXPECT_EQ(copy->GetComponent<ChildCounter>()->seenAtAwake, 2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}));
+
+    Node* p = Node::Create("p");
+    p->SetActive(false);
+    auto* late = p->AddComponent<ChildCounter>();
+    Node::Create("c", p)->AddComponent<Recorder>();
+    p->SetActive(true);
+    EXPECT_EQ(late->seenAtAwake, 1);
+}
+
+}  // namespace
+}  // namespace rc
