@@ -2,8 +2,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
-// The listener interface is declared with the settings store for now.
-#include "game/Shell/Settings/GameSetting.hpp"
+#include "framework/Audio/IAudioSetting.hpp"
 
 namespace rc {
 

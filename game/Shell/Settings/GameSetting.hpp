@@ -5,16 +5,9 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "framework/Audio/IAudioSetting.hpp"
 
 namespace rc {
-
-// Receives the two audio switches of the settings store (the audio controller).
-class IAudioSetting {
-  public:
-    virtual ~IAudioSetting() = default;
-    virtual void SetMusic(bool isOn) = 0;
-    virtual void SetSound(bool isOn) = 0;
-};
 
 // The player's switches: music, sound effects and vibration live in stored preferences
 // (1 = on, anything else off); testing mode lives in memory only.
