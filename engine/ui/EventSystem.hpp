@@ -61,8 +61,8 @@ class BaseInputModule : public Component {
 
   protected:
     // Sends exit events up from the old target and enter events up to the new one,
-    // leaving alone the nodes both share.
-    void HandlePointerExitAndEnter(PointerEventData& data, Node* newEnterTarget);
+    // leaving alone the nodes both share. Static: a handler it calls may destroy the module.
+    static void HandlePointerExitAndEnter(PointerEventData& data, Node* newEnterTarget);
 };
 
 }  // namespace rc

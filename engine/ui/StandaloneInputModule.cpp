@@ -31,14 +31,14 @@ bool StandaloneInputModule::IsPointerOverGameObject(int pointerId) const {
     return data && data->pointerEnter;
 }
 
-PointerEventData& StandaloneInputModule::GetPointerData(int id, bool& created) {
+std::shared_ptr<PointerEventData> StandaloneInputModule::GetPointerData(int id, bool& created) {
     auto& slot = pointers_[id];
     created = !slot;
     if (created) {
-        slot = std::make_unique<PointerEventData>();
+        slot = std::make_shared<PointerEventData>();
         slot->pointerId = id;
     }
-    return *slot;
+    return slot;
 }
 
 void StandaloneInputModule::Process() {
@@ -57,11 +57,13 @@ void StandaloneInputModule::Raycast(PointerEventData& data) {
 }
 
 bool StandaloneInputModule::ProcessTouchEvents() {
+    const Ref<StandaloneInputModule> alive(this);
     const int count = Input::touchCount();
     for (int i = 0; i < count; ++i) {
         const Touch touch = Input::GetTouch(i);
         bool created = false;
-        PointerEventData& data = GetPointerData(touch.fingerId, created);
+        const std::shared_ptr<PointerEventData> pointer = GetPointerData(touch.fingerId, created);
+        PointerEventData& data = *pointer;
         data.Reset();
         const bool pressed = created || touch.phase == TouchPhase::Began;
         const bool released =
@@ -75,19 +77,24 @@ bool StandaloneInputModule::ProcessTouchEvents() {
         else
             Raycast(data);
         ProcessPress(data, pressed, released, true);
-        if (!released) {
-            ProcessMove(data);
-            ProcessDrag(data);
-        } else {
+        if (!alive) return true;
+        if (released) {
             pointers_.erase(touch.fingerId);
+            continue;
         }
+        ProcessMove(data);
+        if (!alive) return true;
+        ProcessDrag(data);
+        if (!alive) return true;
     }
     return count > 0;
 }
 
 void StandaloneInputModule::ProcessMouseEvent() {
+    const Ref<StandaloneInputModule> alive(this);
     bool created = false;
-    PointerEventData& left = GetPointerData(kMouseLeftId, created);
+    const std::shared_ptr<PointerEventData> leftPointer = GetPointerData(kMouseLeftId, created);
+    PointerEventData& left = *leftPointer;
     left.Reset();
     const Vec2 position = Input::mousePosition();
     if (created) left.position = position;
@@ -97,8 +104,10 @@ void StandaloneInputModule::ProcessMouseEvent() {
     Raycast(left);
 
     const int ids[] = {kMouseLeftId, kMouseRightId, kMouseMiddleId};
+    std::shared_ptr<PointerEventData> others[3];
     for (int button = 1; button < 3; ++button) {
-        PointerEventData& other = GetPointerData(ids[button], created);
+        others[button] = GetPointerData(ids[button], created);
+        PointerEventData& other = *others[button];
         other.Reset();
         other.position = left.position;
         other.delta = left.delta;
@@ -108,12 +117,15 @@ void StandaloneInputModule::ProcessMouseEvent() {
     }
 
     ProcessPress(left, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), false);
+    if (!alive) return;
     ProcessMove(left);
+    if (!alive) return;
     ProcessDrag(left);
-    for (int button = 1; button < 3; ++button) {
-        PointerEventData& other = *pointers_[ids[button]];
+    for (int button = 1; button < 3 && alive; ++button) {
+        PointerEventData& other = *others[button];
         ProcessPress(other, Input::GetMouseButtonDown(button), Input::GetMouseButtonUp(button),
                      false);
+        if (!alive) return;
         ProcessDrag(other);
     }
 }

@@ -36,7 +36,7 @@ class StandaloneInputModule : public BaseInputModule {
   private:
     enum class Transition { None, Pressed, Released, PressedAndReleased };
 
-    PointerEventData& GetPointerData(int id, bool& created);
+    std::shared_ptr<PointerEventData> GetPointerData(int id, bool& created);
     bool ProcessTouchEvents();
     void ProcessMouseEvent();
     void ProcessPress(PointerEventData& data, bool pressed, bool released, bool touch);
@@ -45,7 +45,9 @@ class StandaloneInputModule : public BaseInputModule {
     void Raycast(PointerEventData& data);
     bool ShouldStartDrag(const PointerEventData& data) const;
 
-    std::map<int, std::unique_ptr<PointerEventData>> pointers_;
+    // Shared so a pointer's record outlives the module while its handlers run: a handler
+    // may destroy the event system, module included, in the middle of a pass.
+    std::map<int, std::shared_ptr<PointerEventData>> pointers_;
     std::vector<RaycastResult> raycastCache_;
 };
 

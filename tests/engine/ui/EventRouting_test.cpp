@@ -106,6 +106,18 @@ class Faulty : public Component, public IPointerDownHandler {
     void OnPointerDown(PointerEventData&) override { throw std::runtime_error("handler fault"); }
 };
 
+// Destroys the event system (its node, input module included) when pressed, as a button
+// that clears the scene would.
+class EndsTheEventSystem : public Component, public IPointerDownHandler {
+    RC_COMPONENT(EndsTheEventSystem, Component)
+
+  public:
+    void OnPointerDown(PointerEventData&) override {
+        Log().push_back("ending");
+        DestroyImmediate(&EventSystem::current()->node());
+    }
+};
+
 class EventRoutingTest : public test::UiTest {
   protected:
     EventRoutingTest() {
@@ -280,6 +292,22 @@ TEST_F(EventRoutingTest, AHandlerThatThrowsIsLoggedAndTheOthersOnItsNodeStillRun
     EXPECT_TRUE(log.Contains("handler fault"));
     MouseFrame({270, 480}, 0);
     EXPECT_EQ(TakeLog(), (Events{"box up -1", "box click -1"}));
+}
+
+TEST_F(EventRoutingTest, AHandlerMayDestroyTheEventSystemInTheMiddleOfAPass) {
+    Canvas* canvas = MakeCanvas("canvas");
+    MakeBox(&canvas->node(), "end", {100, 100}, {-150, 0})
+        ->node()
+        .AddComponent<EndsTheEventSystem>();
+    MakeBox(&canvas->node(), "other", {100, 100}, {150, 0})->node().AddComponent<Recorder>();
+    Frame([] {
+        Input::FeedTouch(0, {120, 480}, TouchPhase::Began);
+        Input::FeedTouch(1, {420, 480}, TouchPhase::Began);
+    });
+    EXPECT_EQ(TakeLog(), Events{"ending"}) << "the rest of the pass is dropped";
+    EXPECT_EQ(EventSystem::current(), nullptr);
+    Frame([] { Input::FeedTouch(1, {420, 480}, TouchPhase::Ended); });
+    EXPECT_TRUE(TakeLog().empty());
 }
 
 TEST_F(EventRoutingTest, OnlyTheFirstEventSystemRuns) {
