@@ -349,6 +349,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromText(std::string_vie
             doc = json::parse(text);
         } catch (const json::parse_error& e) {
             Fail(fmt::format("byte {}", e.byte), "malformed JSON");
+        } catch (const json::exception& e) {
+            // Numbers beyond a double's range end the parse with out_of_range.
+            Fail("", std::string("malformed JSON: ") + e.what());
         }
         Object(doc, "");
         OnlyKeys(doc, "", {"parameters", "layers"});

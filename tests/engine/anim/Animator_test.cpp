@@ -394,6 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, AnimatorControllerErrorTest,
     ::testing::Values(
         BadController{"Syntax", R"({"parameters": [)", "byte 17", "malformed JSON"},
+        BadController{"NumberBeyondDouble", "8E8888", "the top level", "malformed JSON"},
         BadController{"NotAnObject", R"([1, 2])", "the top level", "expected an object"},
         BadController{"UnknownKey", R"({"params": []})", "/params", "unknown key"},
         BadController{"NamelessParameter", R"({"parameters": [{"type": "Bool"}]})", "/parameters/0",
