@@ -56,20 +56,20 @@ void Slider::setDirection(SliderDirection d) {
 
 void Slider::setMinValue(float v) {
     m_MinValue = v;
-    Set(m_Value, true);
     UpdateVisuals();
+    Set(m_Value, true);
 }
 
 void Slider::setMaxValue(float v) {
     m_MaxValue = v;
-    Set(m_Value, true);
     UpdateVisuals();
+    Set(m_Value, true);
 }
 
 void Slider::setWholeNumbers(bool v) {
     m_WholeNumbers = v;
-    Set(m_Value, true);
     UpdateVisuals();
+    Set(m_Value, true);
 }
 
 int Slider::axis() const {

@@ -22,8 +22,7 @@ void Toggle::DeclareFields(FieldList<Toggle>& f) {
 
 void Toggle::OnEnable() {
     Selectable::OnEnable();
-    SetToggleGroup(m_Group.get(), false);
-    PlayEffect(true);
+    if (SetToggleGroup(m_Group.get(), false)) PlayEffect(true);
 }
 
 void Toggle::OnDisable() {
@@ -36,8 +35,7 @@ void Toggle::Start() {
 }
 
 void Toggle::setGroup(ToggleGroup* group) {
-    SetToggleGroup(group, true);
-    PlayEffect(true);
+    if (SetToggleGroup(group, true)) PlayEffect(true);
 }
 
 void Toggle::setGraphic(Graphic* graphic) {
@@ -45,13 +43,16 @@ void Toggle::setGraphic(Graphic* graphic) {
     PlayEffect(true);
 }
 
-void Toggle::SetToggleGroup(ToggleGroup* group, bool setMemberValue) {
+bool Toggle::SetToggleGroup(ToggleGroup* group, bool setMemberValue) {
     if (ToggleGroup* old = m_Group.get()) old->UnregisterToggle(*this);
     if (setMemberValue) m_Group = group;
     if (group && isActiveAndEnabled()) {
         group->RegisterToggle(*this);
+        const Ref<Toggle> alive(this);
         if (m_IsOn) group->NotifyToggleOn(*this);
+        return alive.alive();
     }
+    return true;
 }
 
 void Toggle::Set(bool value, bool sendCallback) {
@@ -61,7 +62,10 @@ void Toggle::Set(bool value, bool sendCallback) {
     if (g && g->isActiveAndEnabled() && isActiveAndEnabled()) {
         if (m_IsOn || (!g->AnyTogglesOn() && !g->allowSwitchOff())) {
             m_IsOn = true;
+            // The others' listeners run here and may destroy this toggle.
+            const Ref<Toggle> alive(this);
             g->NotifyToggleOn(*this, sendCallback);
+            if (!alive) return;
         }
     }
     PlayEffect(m_ToggleTransition == ToggleTransition::None);
@@ -90,6 +94,13 @@ std::vector<Toggle*> ToggleGroup::LiveToggles() const {
     return out;
 }
 
+std::vector<Ref<Toggle>> ToggleGroup::Snapshot() const {
+    std::vector<Ref<Toggle>> out;
+    for (const auto& t : toggles_)
+        if (t) out.push_back(t);
+    return out;
+}
+
 void ToggleGroup::RegisterToggle(Toggle& toggle) {
     std::erase_if(toggles_, [](const Ref<Toggle>& t) { return !t; });
     if (std::none_of(toggles_.begin(), toggles_.end(),
@@ -108,8 +119,11 @@ void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool sendCallback) {
                    "\" is not in the group");
         return;
     }
-    for (Toggle* t : members) {
-        if (t == &toggle) continue;
+    // Listeners run while the others switch off; any toggle may be gone by its turn.
+    const Ref<Toggle> on(&toggle);
+    for (const Ref<Toggle>& ref : Snapshot()) {
+        Toggle* t = ref.get();
+        if (!t || t == on.get()) continue;
         if (sendCallback)
             t->setIsOn(false);
         else
@@ -135,29 +149,36 @@ Toggle* ToggleGroup::GetFirstActiveToggle() const {
 }
 
 void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
+    const Ref<ToggleGroup> alive(this);
     const bool old = m_AllowSwitchOff;
     m_AllowSwitchOff = true;
-    for (Toggle* t : LiveToggles()) {
+    for (const Ref<Toggle>& ref : Snapshot()) {
+        Toggle* t = ref.get();
+        if (!t) continue;
         if (sendCallback)
             t->setIsOn(false);
         else
             t->SetIsOnWithoutNotify(false);
+        if (!alive) return;
     }
     m_AllowSwitchOff = old;
 }
 
 void ToggleGroup::EnsureValidState() {
-    const auto members = LiveToggles();
+    const Ref<ToggleGroup> alive(this);
+    const auto members = Snapshot();
     if (!m_AllowSwitchOff && !AnyTogglesOn() && !members.empty()) {
-        members.front()->setIsOn(true);
-        NotifyToggleOn(*members.front());
+        const Ref<Toggle> first = members.front();
+        if (Toggle* t = first.get()) t->setIsOn(true);
+        if (!alive) return;
+        if (Toggle* t = first.get()) NotifyToggleOn(*t);
+        if (!alive) return;
     }
-    const auto active = ActiveToggles();
-    if (active.size() > 1) {
-        Toggle* first = active.front();
-        for (Toggle* t : active)
-            if (t != first) t->setIsOn(false);
-    }
+    std::vector<Ref<Toggle>> active;
+    for (const Ref<Toggle>& ref : Snapshot())
+        if (ref && ref->isOn()) active.push_back(ref);
+    for (size_t i = 1; i < active.size(); ++i)
+        if (Toggle* t = active[i].get()) t->setIsOn(false);
 }
 
 }  // namespace rc

@@ -41,7 +41,8 @@ class Toggle : public Selectable, public IPointerClickHandler {
 
   private:
     void Set(bool value, bool sendCallback);
-    void SetToggleGroup(ToggleGroup* group, bool setMemberValue);
+    // False when the toggle was destroyed by a listener on the way.
+    bool SetToggleGroup(ToggleGroup* group, bool setMemberValue);
     void PlayEffect(bool instant);
 
     bool m_IsOn = false;
@@ -79,6 +80,7 @@ class ToggleGroup : public Component {
 
   private:
     std::vector<Toggle*> LiveToggles() const;
+    std::vector<Ref<Toggle>> Snapshot() const;
 
     bool m_AllowSwitchOff = false;
     std::vector<Ref<Toggle>> toggles_;

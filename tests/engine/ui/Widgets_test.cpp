@@ -168,6 +168,33 @@ TEST_F(WidgetsTest, ToggleGroupKeepsOneOn) {
     EXPECT_TRUE(toggles[1]->isOn());
 }
 
+TEST_F(WidgetsTest, ListenersMayDestroyTheWidgetsThatCallThem) {
+    auto* button = Make<Button>("button", {200, 100});
+    int later = 0;
+    button->onClick().AddListener([&] { DestroyImmediate(&button->node()); });
+    button->onClick().AddListener([&] { ++later; });
+    Click({270, 480});
+    EXPECT_EQ(later, 1) << "listeners already asked for still run";
+
+    auto* group = root()->AddComponent<ToggleGroup>();
+    Toggle* a = Make<Toggle>("a", {10, 10});
+    Toggle* b = Make<Toggle>("b", {10, 10});
+    Toggle* c = Make<Toggle>("c", {10, 10});
+    for (Toggle* t : {a, b, c}) t->setGroup(group);
+    group->EnsureValidState();
+    ASSERT_TRUE(a->isOn());
+    // Switching `a` off (because `c` goes on) destroys `b` and `c` from a listener.
+    a->onValueChanged().AddListener([&](bool on) {
+        if (!on) {
+            DestroyImmediate(&b->node());
+            DestroyImmediate(&c->node());
+        }
+    });
+    c->setIsOn(true);
+    EXPECT_FALSE(a->isOn());
+    EXPECT_EQ(group->ActiveToggles().size(), 0u) << "the toggle that went on is gone";
+}
+
 class SliderTest : public WidgetsTest {
   protected:
     // A slider laid out the usual way: a fill area with a fill, a handle slide area with a
