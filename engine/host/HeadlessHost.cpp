@@ -17,6 +17,11 @@
 #include "engine/platform/Prefs.hpp"
 #include "engine/platform/Random.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/text/Font.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasDrawSource.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/window/WindowHost.hpp"
 
 namespace rc {
@@ -107,6 +112,9 @@ void PrepareRun(const HostOptions& options) {
     Random::InitState(options.seed);
     Input::Reset();
 
+    // Labels without a font of their own use the Chinese face, which also covers ASCII.
+    if (!Text::defaultFont()) Text::setDefaultFont(Resources::Load<Font>("Font/CN"));
+
     auto layers = Resources::Load<TextAsset>("Settings/Layers");
     if (!layers) {
         Log::Error("Settings/Layers is missing: layers keep their default names and all collide");
@@ -156,6 +164,8 @@ void RecordScene(HostReport& report, const Engine& engine) {
 // clock read.
 void Close(HostReport& report, std::chrono::steady_clock::time_point wallStart) {
     PlayerPrefs::Save();
+    // Templates hold components; they go now rather than during static destruction.
+    Resources::ClearCache();
     report.logErrors = Log::ErrorCount();
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 }
@@ -177,6 +187,8 @@ HostReport RunHeadless(const HostOptions& options, const std::function<void(Engi
         Time::setFixedDeltaTime(static_cast<float>(kFrameSeconds));
         AudioSystem audio;  // simulated: clips play for their length on the virtual clock
         engine.AddSystem(&audio);
+        CanvasUpdateSystem canvases;  // nothing draws, yet panels are laid out every frame
+        engine.AddSystem(&canvases);
         if (script) engine.AddSystem(&*script);
         report.sceneLoaded = LoadScene(options.scene);
         if (beforeFrames) beforeFrames(engine);
@@ -207,6 +219,7 @@ std::optional<HostReport> RunWindowed(const HostOptions& options, std::string* e
         std::unique_ptr<AudioSystem> audio = AudioSystem::CreateForWindow();
         engine.AddSystem(audio.get());
         host.Attach(engine);
+        host.renderer()->SetUISource(&CanvasDrawSource::instance());
         if (script) engine.AddSystem(&*script);
         report.sceneLoaded = LoadScene(options.scene);
         report.frames = host.Run(options.frames > 0 ? options.frames : -1);
