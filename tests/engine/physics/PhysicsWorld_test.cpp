@@ -1,3 +1,4 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,6 +51,22 @@ TEST_F(PhysicsWorldTest, EachEngineHasItsOwnWorld) {
     }
     EXPECT_EQ(PhysicsWorld::Current(), outer);
     EXPECT_EQ(outer->colliderCount(), 1u);
+}
+
+TEST_F(PhysicsWorldTest, SyncTransformsTakesMovedNodesIntoBullet) {
+    auto* box = Box("Box", {0, 0, 0});
+    auto* car = Box("Car", {0, 0, 5}, {1, 1, 1}, Motion::Kinematic);
+    Frames(1);
+    box->node().setPosition({3, 0, 0});
+    car->node().setPosition({3, 0, 5});
+    PhysicsWorld::Current()->SyncTransforms();
+    EXPECT_FALSE(box->node().hasChanged());
+    EXPECT_FALSE(car->node().hasChanged());
+    btDiscreteDynamicsWorld& bullet = PhysicsWorld::Current()->bullet();
+    ASSERT_EQ(bullet.getNumCollisionObjects(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FLOAT_EQ(bullet.getCollisionObjectArray()[i]->getWorldTransform().getOrigin().x(),
+                        3);
 }
 
 // Tests install recording fakes in place of the world.
