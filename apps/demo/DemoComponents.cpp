@@ -2,6 +2,9 @@
 
 #include "engine/core/Node.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/render/RenderSettings.hpp"
+
+#include <fmt/format.h>
 
 namespace rc::demo {
 
@@ -31,10 +34,42 @@ void TapMover::Update() {
     ++taps;
 }
 
+void Atmosphere::Awake() {
+    RenderSettings::setFog(fog);
+    RenderSettings::setFogColor(fogColor);
+    RenderSettings::setFogDensity(fogDensity);
+    RenderSettings::setAmbientLight(ambientLight);
+}
+
+void DemoPanel::Start() {
+    if (button)
+        button->onClick().AddListener([this] {
+            ++clicks;
+            if (click) click->Play();
+        });
+    if (toggle)
+        toggle->onValueChanged().AddListener([this](bool on) {
+            if (turntable) turntable->setEnabled(on);
+        });
+    if (slider) {
+        slider->onValueChanged().AddListener([this](float value) {
+            if (turntable) turntable->degreesPerSecond = value;
+            ShowSpeed(value);
+        });
+        ShowSpeed(slider->value());
+    }
+}
+
+void DemoPanel::ShowSpeed(float degreesPerSecond) {
+    if (speedLabel) speedLabel->setText(fmt::format("Speed {:.0f} deg/s", degreesPerSecond));
+}
+
 void RegisterDemoTypes() {
     Spinner::StaticType();
     Patrol::StaticType();
     TapMover::StaticType();
+    Atmosphere::StaticType();
+    DemoPanel::StaticType();
 }
 
 }  // namespace rc::demo

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "engine/audio/AudioSource.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/Toggle.hpp"
 
 namespace rc::demo {
 
@@ -39,6 +45,49 @@ class TapMover : public Component {
 
     float unitsPerPixel = 0.02f;
     int taps = 0;
+};
+
+// Sets the scene's fog and ambient light when the scene starts.
+class Atmosphere : public Component {
+    RC_COMPONENT(Atmosphere, Component)
+    static void DeclareFields(FieldList<Atmosphere>& f) {
+        f.Add("fog", &Atmosphere::fog)
+            .Add("fogColor", &Atmosphere::fogColor)
+            .Add("fogDensity", &Atmosphere::fogDensity)
+            .Add("ambientLight", &Atmosphere::ambientLight);
+    }
+    void Awake() override;
+
+    bool fog = true;
+    Color fogColor{0.6f, 0.7f, 0.8f, 1};
+    float fogDensity = 0.02f;
+    Color ambientLight{0.4f, 0.4f, 0.45f, 1};
+};
+
+// Wires the demo panel: the button plays a sound, the toggle starts and stops the
+// turntable, the slider sets its speed, and the label says what the slider says.
+class DemoPanel : public Component {
+    RC_COMPONENT(DemoPanel, Component)
+    static void DeclareFields(FieldList<DemoPanel>& f) {
+        f.Add("button", &DemoPanel::button)
+            .Add("toggle", &DemoPanel::toggle)
+            .Add("slider", &DemoPanel::slider)
+            .Add("speedLabel", &DemoPanel::speedLabel)
+            .Add("click", &DemoPanel::click)
+            .Add("turntable", &DemoPanel::turntable);
+    }
+    void Start() override;
+
+    Ref<Button> button;
+    Ref<Toggle> toggle;
+    Ref<Slider> slider;
+    Ref<Text> speedLabel;
+    Ref<AudioSource> click;
+    Ref<Spinner> turntable;
+    int clicks = 0;
+
+private:
+    void ShowSpeed(float degreesPerSecond);
 };
 
 // Makes the demo types known to the prefab loader.

@@ -44,6 +44,14 @@ void Engine::AddSystem(EngineSystem* system) {
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
+template <class F>
+void Engine::ForEachSystem(F&& call) {
+    // A system may add or remove systems while it runs; one removed meanwhile is skipped.
+    const std::vector<EngineSystem*> snapshot(systems_);
+    for (auto* s : snapshot)
+        if (std::find(systems_.begin(), systems_.end(), s) != systems_.end()) call(*s);
+}
+
 void Engine::Tick() {
     const double now = clock_->Now();
     const double realDelta = std::max(0.0, now - lastClock_);
@@ -54,7 +62,7 @@ void Engine::Tick() {
     time_.unscaledTime += time_.unscaledDeltaTime;
     time_.time += time_.deltaTime;
 
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->BeginFrame();
+    ForEachSystem([](EngineSystem& s) { s.BeginFrame(); });
     scene_->RunStarts();
 
     fixedAccumulator_ += time_.deltaTime;
@@ -68,7 +76,7 @@ void Engine::Tick() {
         time_.deltaTime = time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
         scene_->RunFixedUpdates();
-        for (auto* s : std::vector<EngineSystem*>(systems_)) s->FixedStep(time_.fixedDeltaTime);
+        ForEachSystem([this](EngineSystem& s) { s.FixedStep(time_.fixedDeltaTime); });
         time_.inFixedStep = false;
         scene_->RunStarts();
     }
@@ -80,7 +88,7 @@ void Engine::Tick() {
     scene_->RunStarts();
     scene_->RunLateUpdates();
     scene_->RunDeferredDestroys();
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->EndFrame();
+    ForEachSystem([](EngineSystem& s) { s.EndFrame(); });
     ++time_.frameCount;
 }
 

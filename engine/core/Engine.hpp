@@ -78,6 +78,8 @@ private:
         bool cancelled = false;
     };
     void RunInvokes();
+    template <class F>
+    void ForEachSystem(F&& call);
 
     std::shared_ptr<ClockSource> clock_;
     std::unique_ptr<Scene> scene_;

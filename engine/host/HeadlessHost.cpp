@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 
+#include "engine/EngineTypes.hpp"
 #include "engine/assets/Prefab.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/assets/Resources.hpp"
@@ -56,7 +57,7 @@ nlohmann::json HostReport::ToJson() const {
 
 std::string HostUsage() {
     return "usage: roadchase [--headless] [--scene PATH] [--frames N] [--seed S] [--script FILE]\n"
-           "                 [--data-dir DIR] [--assets DIR]\n";
+           "                 [--data-dir DIR] [--assets DIR] [--screenshot FILE.png]\n";
 }
 
 std::string ParseHostArguments(const std::vector<std::string>& args, HostOptions& options,
@@ -81,6 +82,8 @@ std::string ParseHostArguments(const std::vector<std::string>& args, HostOptions
             options.dataDir = v;
         } else if (a == "--assets") {
             options.assets = v;
+        } else if (a == "--screenshot") {
+            options.screenshot = v;
         } else {
             return "unknown option " + a;
         }
@@ -106,6 +109,7 @@ uint64_t SceneDigest(const Engine& engine) {
 
 void PrepareRun(const HostOptions& options) {
     Log::ResetCounts();
+    RegisterEngineTypes();
     if (options.assets) Resources::SetRoot(*options.assets);
     if (options.dataDir) Files::SetPersistentDataPath(*options.dataDir);
     Application::ClearQuit();
@@ -223,6 +227,7 @@ std::optional<HostReport> RunWindowed(const HostOptions& options, std::string* e
         if (script) engine.AddSystem(&*script);
         report.sceneLoaded = LoadScene(options.scene);
         report.frames = host.Run(options.frames > 0 ? options.frames : -1);
+        if (options.screenshot) host.CaptureScreenshot(*options.screenshot);
         RecordScene(report, engine);
         engine.scene().Clear();
         host.Detach();

@@ -19,6 +19,7 @@ struct HostOptions {
     std::optional<std::filesystem::path> script;  // input timeline (JSON)
     std::optional<std::filesystem::path> dataDir; // persistent data folder
     std::optional<std::filesystem::path> assets;  // resource store root
+    std::optional<std::filesystem::path> screenshot;  // windowed: the last frame as a PNG
 };
 
 // What a headless run prints: enough to compare runs and to spot errors.

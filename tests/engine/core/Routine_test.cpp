@@ -176,3 +176,32 @@ TEST_F(RoutineTest, FixedStepsFollowTheAccumulator) {
 
 }  // namespace
 }  // namespace rc
+
+namespace rc {
+namespace {
+
+// Removes another system from inside its own call.
+struct Remover : EngineSystem {
+    Engine* engine = nullptr;
+    EngineSystem* victim = nullptr;
+    void BeginFrame() override { engine->RemoveSystem(victim); }
+};
+struct Counted : EngineSystem {
+    int frames = 0;
+    void BeginFrame() override { ++frames; }
+};
+
+TEST_F(RoutineTest, ASystemRemovedDuringAFrameIsNotCalledAfterwards) {
+    Counted victim;
+    Remover remover;
+    remover.engine = &engine();
+    remover.victim = &victim;
+    engine().AddSystem(&remover);
+    engine().AddSystem(&victim);
+    Frames(2);
+    EXPECT_EQ(victim.frames, 0);
+    engine().RemoveSystem(&remover);
+}
+
+}  // namespace
+}  // namespace rc
