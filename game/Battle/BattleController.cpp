@@ -2,7 +2,10 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Layers.hpp"
+#include "framework/UI/PanelCommon.hpp"
 #include "framework/Utils/GameDebug.hpp"
+
+#include <fmt/format.h>
 
 namespace rc {
 
@@ -60,6 +63,17 @@ void BattleController::Awake() {
     Node* dynamic = Node::Create("Dynamic Objects");
     dynamic->SetParent(&node(), false);
     m_DynamicWidgetsNode = dynamic;
+}
+
+void BattleController::Start() {
+    // The UI is drawn over the level by stacking the shared UI cameras on the level camera.
+    Battle3DScene* map = m_Battle3DScene.get();
+    rc::Camera* camData = map ? map->Camera() : nullptr;
+    const char* present = camData ? "True" : "False";
+    GameDebug::LogError(fmt::format("camData != null:{0}  camData.cameraStack != null:{1}", present, present));
+    if (!camData) return;
+    camData->cameraStack().emplace_back(PanelCommon::uiCamera());
+    camData->cameraStack().emplace_back(PanelCommon::uiFXCamera());
 }
 
 void BattleController::OnDestroy() {

@@ -43,6 +43,7 @@ class BattleController : public Component {
 
     // Creates the child "Dynamic Objects" for widgets and effects made during play.
     void Awake() override;
+    void Start() override;
     // The level camera outlives no level: its overlay stack is emptied with the controller.
     void OnDestroy() override;
     // State 1, the start time, frame counter 0.

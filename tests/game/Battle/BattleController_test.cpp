@@ -7,6 +7,9 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/render/Camera.hpp"
+#include "framework/UI/PanelCommon.hpp"
+#include "game/Battle/Battle3DScene.hpp"
 #include "support/EngineTest.hpp"
 
 namespace rc {
@@ -203,6 +206,32 @@ TEST_F(BattleControllerTest, LayerHelpersNameSingleLayers) {
     EXPECT_EQ(BattleController::layerTransparentFXMask(), 2);
     EXPECT_EQ(BattleController::layerIgnoreRaycast(), 2);
     EXPECT_EQ(BattleController::layerIgnoreRaycastMask(), 4);
+}
+
+}  // namespace
+}  // namespace rc
+
+namespace rc {
+namespace {
+
+TEST_F(BattleControllerTest, BeforeTheFirstFrameTheUICamerasJoinTheLevelCamerasStack) {
+    auto tmpl = Node::CreateDetached("Map");
+    Node::Create("Camera", tmpl.get())->AddComponent<Camera>();
+    tmpl->AddComponent<Battle3DScene>();
+    auto* map = Instantiate(*tmpl)->GetComponent<Battle3DScene>();
+    ctrl->Init(record, 1, map, nullptr);
+    LogCapture log;
+    Frames(1);
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"camData != null:True  camData.cameraStack != null:True"});
+    const auto& stack = map->Camera()->cameraStack();
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack[0]->node().name(), "UICamera");
+    EXPECT_EQ(stack[1]->node().name(), "UIFXCamera");
+    EXPECT_EQ(stack[0]->depth(), PanelCommon::uiCameraLayer);
+    EXPECT_EQ(stack[0].get(), PanelCommon::uiCamera()) << "the shared camera, not a new one";
+    Destroy(&ctrl->node());
+    Frames(1);
+    EXPECT_TRUE(map->Camera()->cameraStack().empty());
 }
 
 }  // namespace
