@@ -2,12 +2,14 @@
 // Mesa's software renderer, captured to PNG through the screenshot path and checked pixel
 // by pixel. Where to look is worked out with the camera conversions, so the GPU's picture
 // and the CPU's maths are held to each other.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Node.hpp"
 #include "engine/core/ScreenCapture.hpp"
@@ -24,6 +26,13 @@
 #include "engine/window/VirtualDisplay.hpp"
 #include "engine/window/WindowHost.hpp"
 #include "support/EngineTest.hpp"
+
+// SDL opens a D-Bus connection when its video subsystem starts and keeps it until SDL_Quit,
+// which never shuts D-Bus down (other code in the process may use it); LeakSanitizer would
+// report that connection. Only allocations made inside libdbus are let through.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 namespace rc {
 namespace {
@@ -53,11 +62,29 @@ class WhiteLabel final : public UIDrawSource {
     Rect rect_;
 };
 
+// Mesa's software driver keeps compiled shader state reachable from its own globals, and
+// unloads itself when the last context goes; LeakSanitizer, looking after that, would take
+// what the driver still held for leaks it cannot even name. Kept loaded, it is seen as held.
+void KeepSoftwareDriverLoaded() {
+    static const bool done = [] {
+        std::vector<std::string> dirs;
+        if (const char* env = std::getenv("LIBGL_DRIVERS_PATH")) dirs.emplace_back(env);
+        for (const char* d : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib64/dri", "/usr/lib/dri"})
+            dirs.emplace_back(d);
+        for (const auto& d : dirs)
+            if (dlopen((d + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
+                return true;
+        return false;
+    }();
+    (void)done;
+}
+
 class VisualTest : public test::EngineTest {
   protected:
     void SetUp() override {
         // The same pixels on every machine: Mesa's software rasteriser.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        KeepSoftwareDriverLoaded();
         RenderSettings::Reset();
         std::string error;
         display_ = VirtualDisplay::Start(1280, 1280, &error);
