@@ -50,7 +50,7 @@ void from_json(const nlohmann::json& j, LightType& type) {
 }
 
 void Light::DeclareFields(FieldList<Light>& f) {
-    f.Add("type", &Light::m_Type)
+    f.Add("m_Type", &Light::m_Type)
         .Add("color", &Light::m_Color)
         .Add("intensity", &Light::m_Intensity);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/EngineTypes.hpp"
 #include "engine/core/Node.hpp"
 
 namespace rc {
@@ -38,6 +39,13 @@ TEST(ReflectionTest, NumberFieldsRefuseWhatTheyCannotHold) {
                                                                                 {"speed", "\"fast\""},
                                                                                 {"flag", "1"}})
         EXPECT_ANY_THROW(read(field, json)) << field << " = " << json;
+}
+
+TEST(ReflectionTest, NoComponentFieldIsNamedLikeThePrefabTypeKey) {
+    // "type" names the component in a prefab entry, so a field of that name could never be set.
+    RegisterEngineTypes();
+    for (const TypeInfo* t : TypeInfo::All())
+        EXPECT_EQ(t->FindField("type"), nullptr) << t->name();
 }
 
 TEST(ReflectionTest, ATemplateNodeCannotBecomeASceneRoot) {
