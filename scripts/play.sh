@@ -16,4 +16,11 @@ jobs="$(nproc 2>/dev/null || echo 2)"
     cmake --build --preset release --target roadchase -j "$jobs"
 )
 
-exec "$root/build/release/apps/roadchase/roadchase" "$@"
+# The levels are not playable yet, so the play command opens the engine's demo scene unless
+# a scene is named; `--scene Scene/Launch/FirstScene` starts the game as the program does.
+scene=(--scene Demo/DemoScene)
+for arg in "$@"; do
+    [[ "$arg" == "--scene" ]] && scene=()
+done
+
+exec "$root/build/release/apps/roadchase/roadchase" "${scene[@]}" "$@"
