@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/text/Utf8.hpp"
 
 namespace rc {
 
@@ -24,24 +25,6 @@ struct Reader {
         return v;
     }
 };
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // UTF-16BE to UTF-8; unpaired surrogates become U+FFFD.
 std::string FromUtf16BE(std::string_view s) {
