@@ -1,27 +1,30 @@
 #include "engine/render/RenderSystem.hpp"
 
-#include <iterator>
+#include <vector>
 
 namespace rc {
 
 namespace {
-RenderSystem* g_current = nullptr;
+// Live systems, newest last; any of them may go first.
+std::vector<RenderSystem*>& live() {
+    static std::vector<RenderSystem*> systems;
+    return systems;
+}
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine, RenderDevice* device)
     : engine_(engine),
       ownDevice_(device ? nullptr : std::make_unique<NullRenderDevice>()),
-      device_(device ? device : ownDevice_.get()),
-      previous_(g_current) {
-    g_current = this;
+      device_(device ? device : ownDevice_.get()) {
+    live().push_back(this);
 }
 
 RenderSystem::~RenderSystem() {
-    if (g_current == this) g_current = previous_;
+    std::erase(live(), this);
 }
 
 RenderSystem* RenderSystem::current() {
-    return g_current;
+    return live().empty() ? nullptr : live().back();
 }
 
 void RenderSystem::BeginFrame() {

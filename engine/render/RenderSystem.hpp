@@ -63,7 +63,6 @@ class RenderSystem final : public EngineSystem, public UIDrawSink {
     bool frameOpen_ = false;
     bool drawingPasses_ = false;
     RenderStats lastStats_;
-    RenderSystem* previous_ = nullptr;
 };
 
 }  // namespace rc

@@ -336,6 +336,20 @@ TEST_F(FramePlanTest, UIIsDrawnAfterItsCameraAndLooseBatchesOverEverything) {
     engine().RemoveSystem(&renderer);
 }
 
+TEST_F(FramePlanTest, CurrentIsTheNewestLiveRendererWhicheverGoesFirst) {
+    EXPECT_EQ(RenderSystem::current(), nullptr);
+    auto a = std::make_unique<RenderSystem>(engine());
+    auto b = std::make_unique<RenderSystem>(engine());
+    EXPECT_EQ(RenderSystem::current(), b.get());
+    a.reset();
+    EXPECT_EQ(RenderSystem::current(), b.get());
+    auto c = std::make_unique<RenderSystem>(engine());
+    b.reset();
+    EXPECT_EQ(RenderSystem::current(), c.get());
+    c.reset();
+    EXPECT_EQ(RenderSystem::current(), nullptr);
+}
+
 TEST_F(FramePlanTest, NullDeviceCountsWhatAGpuWouldDraw) {
     MakeCamera("Cam", 0);
     for (int i = 0; i < 3; ++i) Box("Box" + std::to_string(i), {static_cast<float>(i), 0, 0});
