@@ -9,6 +9,11 @@ namespace rc {
 
 namespace {
 Engine* g_engine = nullptr;
+// Engines alive, in creation order; the newest is current, whatever order they go in.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
 
 TimeState& T() {
     static TimeState fallback;  // read before any engine exists: the zero clocks
@@ -18,8 +23,8 @@ TimeState& T() {
 
 Engine::Engine(std::shared_ptr<ClockSource> clock)
     : clock_(clock ? std::move(clock) : std::make_shared<SystemClock>()),
-      scene_(std::make_unique<Scene>()),
-      previous_(g_engine) {
+      scene_(std::make_unique<Scene>()) {
+    LiveEngines().push_back(this);
     g_engine = this;
     Scene::setCurrent(scene_.get());
     lastClock_ = clock_->Now();
@@ -31,8 +36,9 @@ Engine::~Engine() {
     // for the OnDestroy call-ins.
     scene_.reset();
     invokes_.clear();
-    g_engine = previous_;
-    Scene::setCurrent(previous_ ? &previous_->scene() : nullptr);
+    std::erase(LiveEngines(), this);
+    g_engine = LiveEngines().empty() ? nullptr : LiveEngines().back();
+    Scene::setCurrent(g_engine ? &g_engine->scene() : nullptr);
 }
 
 Engine* Engine::current() { return g_engine; }

@@ -90,7 +90,6 @@ private:
     RoutineScheduler routines_;
     std::vector<EngineSystem*> systems_;
     std::vector<Invocation> invokes_;
-    Engine* previous_ = nullptr;
 };
 
 // Clocks of the current engine, as game code reads them.

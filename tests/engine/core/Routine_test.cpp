@@ -205,3 +205,21 @@ TEST_F(RoutineTest, ASystemRemovedDuringAFrameIsNotCalledAfterwards) {
 
 }  // namespace
 }  // namespace rc
+
+namespace rc {
+namespace {
+
+TEST(EngineTest, TheNewestLiveEngineIsCurrentWhateverOrderEnginesGoIn) {
+    auto a = std::make_unique<Engine>(std::make_shared<VirtualClock>());
+    auto b = std::make_unique<Engine>(std::make_shared<VirtualClock>());
+    EXPECT_EQ(Engine::current(), b.get());
+    a.reset();
+    EXPECT_EQ(Engine::current(), b.get());
+    EXPECT_EQ(Scene::current(), &b->scene());
+    b.reset();
+    EXPECT_EQ(Engine::current(), nullptr);
+    EXPECT_EQ(Scene::current(), nullptr);
+}
+
+}  // namespace
+}  // namespace rc
