@@ -538,8 +538,8 @@ void GLRenderDevice::EndFrame() {
         }
 }
 
-Image GLRenderDevice::ReadFrame() {
-    Image image;
+ImageData GLRenderDevice::ReadFrame() {
+    ImageData image;
     if (!haveOffscreenFrame_) return image;
     image.width = targetWidth_;
     image.height = targetHeight_;

@@ -39,7 +39,7 @@ class GLRenderDevice final : public RenderDevice {
     void DrawToWindow() { offscreenScale_ = 0; }
     void DrawOffscreen(int scale);
     // The last frame drawn offscreen, RGBA rows bottom-up; empty when there is none.
-    Image ReadFrame();
+    ImageData ReadFrame();
 
     bool es() const { return es_; }
     const gl::Api& api() const { return gl_; }

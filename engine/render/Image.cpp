@@ -22,8 +22,8 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-std::optional<Image> DecodeImage(std::string_view bytes, std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<Image> {
+std::optional<ImageData> DecodeImage(std::string_view bytes, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<ImageData> {
         if (error) *error = std::move(why);
         return std::nullopt;
     };
@@ -38,7 +38,7 @@ std::optional<Image> DecodeImage(std::string_view bytes, std::string* error) {
         return fail(fmt::format("{} x {} pixels is outside 1 to {} a side", w, h, kMaxImageSide));
     stbi_uc* decoded = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
     if (!decoded) return fail(stbi_failure_reason() ? stbi_failure_reason() : "not an image");
-    Image image;
+    ImageData image;
     image.width = w;
     image.height = h;
     const size_t row = static_cast<size_t>(w) * 4;

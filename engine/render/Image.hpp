@@ -13,7 +13,7 @@ namespace rc {
 class Texture;
 
 // Decoded RGBA8 pixels, rows bottom-up (the order of textures and of glReadPixels).
-struct Image {
+struct ImageData {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
@@ -24,7 +24,7 @@ inline constexpr int kMaxImageSide = 8192;
 
 // PNG (or JPEG, BMP, TGA: whatever stb_image reads). Nullopt and a reason in `error` when
 // the bytes are not a usable image.
-std::optional<Image> DecodeImage(std::string_view bytes, std::string* error);
+std::optional<ImageData> DecodeImage(std::string_view bytes, std::string* error);
 // PNG bytes of `width` x `height` RGBA8 pixels given bottom-up; without alpha the alpha
 // channel is dropped, as screenshots want.
 std::string EncodePng(int width, int height, const uint8_t* rgbaBottomUp, bool withAlpha);

@@ -24,11 +24,6 @@ inline void to_json(nlohmann::json& j, const FillMethod& m) {
 }
 void from_json(const nlohmann::json& j, FillMethod& m);
 
-// The renderer's decoded pixels (engine/render/Image.hpp) are also named rc::Image. The
-// inline namespace gives this component a link name of its own, so the two can never be
-// confused at link time; a file that includes both headers names this one rc::ui::Image.
-inline namespace ui {
-
 // A sprite in the rectangle, tinted by the colour; without a sprite, a plain rectangle.
 class Image : public Graphic, public ILayoutElement {
     RC_COMPONENT(Image, Graphic)
@@ -90,8 +85,6 @@ class Image : public Graphic, public ILayoutElement {
     int m_FillOrigin = 0;
     std::shared_ptr<Sprite> overrideSprite_;
 };
-
-}  // namespace ui
 
 // A texture (or the part of it in uvRect) stretched over the rectangle.
 class RawImage : public Graphic {

@@ -171,7 +171,7 @@ bool WindowHost::CaptureScreenshot(const std::filesystem::path& file, int superS
     // drawn once more, offscreen, as it stands.
     device_->DrawOffscreen(std::max(1, superSize));
     renderer_->DrawSnapshot();
-    const Image image = device_->ReadFrame();
+    const ImageData image = device_->ReadFrame();
     device_->DrawToWindow();
     if (image.pixels.empty()) {
         Log::Error("screen capture failed: the frame could not be read back (" + file.string() +

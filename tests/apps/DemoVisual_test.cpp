@@ -32,7 +32,7 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb PixelAt(const Image& image, int x, int yFromTop) {
+Rgb PixelAt(const ImageData& image, int x, int yFromTop) {
     const int y = image.height - 1 - yFromTop;  // rows are stored bottom-up
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
     return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};

@@ -116,7 +116,7 @@ class VisualTest : public test::EngineTest {
     }
 
     // Draws and presents one frame, then reads it back through a PNG file.
-    Image CaptureFrame(int superSize = 1) {
+    ImageData CaptureFrame(int superSize = 1) {
         host_->RunFrame();
         const auto file = dir_.path() / "frame.png";
         EXPECT_TRUE(ScreenCapture::CaptureScreenshot(file, superSize));
@@ -125,15 +125,15 @@ class VisualTest : public test::EngineTest {
         std::string error;
         auto image = DecodeImage(*bytes, &error);
         EXPECT_TRUE(image) << error;
-        return image ? *image : Image{};
+        return image ? *image : ImageData{};
     }
 
     // A frame drawn for the window, read from its back buffer before it would be presented.
-    Image DrawWindowFrame() {
+    ImageData DrawWindowFrame() {
         engine().Tick();
         host_->renderer()->FinishFrame();
         const gl::Api& gl = host_->device().api();
-        Image image;
+        ImageData image;
         image.width = Screen::width();
         image.height = Screen::height();
         image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
@@ -144,14 +144,14 @@ class VisualTest : public test::EngineTest {
         return image;
     }
 
-    static Rgb At(const Image& image, float x, float y) {
+    static Rgb At(const ImageData& image, float x, float y) {
         const int px = static_cast<int>(x), py = static_cast<int>(y);
         if (px < 0 || py < 0 || px >= image.width || py >= image.height) return {-1, -1, -1};
         const uint8_t* p = image.pixels.data() + (static_cast<size_t>(py) * image.width + px) * 4;
         return {p[0], p[1], p[2]};
     }
 
-    static void ExpectColour(const Image& image, Vec3 screen, Rgb want, const char* what,
+    static void ExpectColour(const ImageData& image, Vec3 screen, Rgb want, const char* what,
                              int tolerance = 3) {
         const Rgb got = At(image, screen.x, screen.y);
         EXPECT_NEAR(got.r, want.r, tolerance)
@@ -210,7 +210,7 @@ TEST_F(VisualTest, ClearColourRedBoxAndWhiteLabel) {
     WhiteLabel label({170, 800, 200, 60});
     host_->renderer()->SetUISource(&label);
 
-    const Image frame = CaptureFrame();
+    const ImageData frame = CaptureFrame();
     ASSERT_EQ(frame.width, 540);
     ASSERT_EQ(frame.height, 960);
     ExpectColour(frame, {5, 5, 0}, {51, 102, 204}, "clear colour, bottom-left");
@@ -231,7 +231,7 @@ TEST_F(VisualTest, ClearColourRedBoxAndWhiteLabel) {
     EXPECT_EQ(stats.drawCalls, 2) << "the box and the label";
 
     // The screenshot is drawn apart from the window's frame; the window shows the same.
-    const Image shown = DrawWindowFrame();
+    const ImageData shown = DrawWindowFrame();
     ExpectColour(shown, {5, 5, 0}, {51, 102, 204}, "window: clear colour");
     ExpectColour(shown, centre, {255, 0, 0}, "window: red box");
     ExpectColour(shown, {270, 830, 0}, {255, 255, 255}, "window: label");
@@ -287,7 +287,7 @@ TEST_F(VisualTest, OverlayStackViewportsFogTexturesAndSprites) {
     sr->setSprite(std::make_shared<Sprite>(red, 8));
     sr->setFlipX(true);
 
-    const Image frame = CaptureFrame();
+    const ImageData frame = CaptureFrame();
     ExpectColour(frame, {100, 900, 0}, {0, 0, 255}, "the level's clear colour");
     ExpectColour(frame, {400, 100, 0}, {0, 255, 0}, "the inset viewport");
     ExpectColour(frame, {260, 100, 0}, {0, 0, 255}, "left of the inset");
@@ -323,7 +323,7 @@ TEST_F(VisualTest, ShadersBuildAndDrawOnAnOpenGLES3Context) {
     Box({0, 0, 0}, 2, Color::red(), false);
     WhiteLabel label({170, 800, 200, 60});
     host_->renderer()->SetUISource(&label);
-    const Image frame = CaptureFrame();
+    const ImageData frame = CaptureFrame();
     ExpectColour(frame, {5, 5, 0}, {51, 102, 204}, "clear colour");
     ExpectColour(frame, {270, 480, 0}, {255, 0, 0}, "red box");
     ExpectColour(frame, {270, 830, 0}, {255, 255, 255}, "label");
@@ -336,14 +336,14 @@ TEST_F(VisualTest, SuperSizedCapturesDrawTheSceneLarger) {
     Box({0, 0, 0}, 2, Color::red(), false);
     WhiteLabel label({170, 800, 200, 60});
     host_->renderer()->SetUISource(&label);
-    const Image big = CaptureFrame(2);
+    const ImageData big = CaptureFrame(2);
     ASSERT_EQ(big.width, 1080);
     ASSERT_EQ(big.height, 1920);
     ExpectColour(big, {540, 960, 0}, {255, 0, 0}, "red box");
     ExpectColour(big, {540, 1660, 0}, {255, 255, 255}, "label, in doubled pixels");
     ExpectColour(big, {330, 1660, 0}, {51, 102, 204}, "left of the label");
     // The window goes on at its own size.
-    const Image next = CaptureFrame();
+    const ImageData next = CaptureFrame();
     EXPECT_EQ(next.width, 540);
     host_->renderer()->SetUISource(nullptr);
 }
