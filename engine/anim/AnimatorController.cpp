@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/assets/Resources.hpp"
+#include "engine/core/JsonPointer.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Log.hpp"
 
@@ -27,22 +28,7 @@ struct Failure {
     throw Failure{std::move(location), std::move(problem)};
 }
 
-std::string Step(const std::string& pointer, std::string_view key) {
-    std::string out = pointer + "/";
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string Step(const std::string& pointer, size_t index) {
-    return pointer + "/" + std::to_string(index);
-}
+using json_pointer::Step;
 
 void OnlyKeys(const json& j, const std::string& at, std::initializer_list<std::string_view> keys) {
     for (const auto& [key, value] : j.items()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.hpp"
+#include "engine/core/JsonPointer.hpp"
 #include "engine/core/Layers.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Log.hpp"
@@ -37,24 +38,7 @@ struct Failure {
     throw Failure{{}, {}, true};
 }
 
-// JSON pointer steps (RFC 6901: "~" is written "~0" and "/" is written "~1").
-std::string Step(const std::string& pointer, std::string_view key) {
-    std::string out = pointer;
-    out += '/';
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string Step(const std::string& pointer, size_t index) {
-    return pointer + "/" + std::to_string(index);
-}
+using json_pointer::Step;
 
 // nlohmann prefixes its messages with "[json.exception.type_error.302] "; the location is
 // ours to give, so the prefix only adds noise.

@@ -22,69 +22,12 @@
 #include "engine/platform/Clock.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Log.hpp"
+// The prefab tests' types, so the fixture store's files are useful seeds.
+#include "tests/engine/assets/PrefabTestTypes.hpp"
 
 namespace {
 
 using namespace rc;
-
-// The same type names as the prefab tests' fixture store, so its files are useful seeds.
-class PfWheel : public Component {
-    RC_COMPONENT(PfWheel, Component)
-    static void DeclareFields(FieldList<PfWheel>& f) {
-        f.Add("radius", &PfWheel::radius).Add("hub", &PfWheel::hub);
-    }
-    float radius = 0.5f;
-    Ref<Node> hub;
-};
-
-class PfMotor : public Component {
-    RC_COMPONENT(PfMotor, Component)
-    static void DeclareFields(FieldList<PfMotor>& f) {
-        f.Add("speed", &PfMotor::speed)
-            .Add("gear", &PfMotor::gear)
-            .Add("label", &PfMotor::label)
-            .Add("reverse", &PfMotor::reverse)
-            .Add("offset", &PfMotor::offset)
-            .Add("tint", &PfMotor::tint)
-            .Add("gears", &PfMotor::gears);
-    }
-    float speed = 0;
-    int gear = 0;
-    std::string label;
-    bool reverse = false;
-    Vec3 offset;
-    Color tint;
-    std::vector<int> gears;
-};
-
-class PfLinker : public Component {
-    RC_COMPONENT(PfLinker, Component)
-    static void DeclareFields(FieldList<PfLinker>& f) {
-        f.Add("target", &PfLinker::target)
-            .Add("wheel", &PfLinker::wheel)
-            .Add("nodes", &PfLinker::nodes);
-    }
-    Ref<Node> target;
-    Ref<PfWheel> wheel;
-    std::vector<Ref<Node>> nodes;
-};
-
-class PfAssetUser : public Component {
-    RC_COMPONENT(PfAssetUser, Component)
-    static void DeclareFields(FieldList<PfAssetUser>& f) {
-        f.Add("text", &PfAssetUser::text).Add("prefab", &PfAssetUser::prefab);
-    }
-    std::shared_ptr<TextAsset> text;
-    std::shared_ptr<Prefab> prefab;
-};
-
-class PfProbe : public Component {
-    RC_COMPONENT(PfProbe, Component)
-    static void DeclareFields(FieldList<PfProbe>& f) { f.Add("tag", &PfProbe::tag); }
-    void Awake() override { ++awakes; }
-    std::string tag;
-    int awakes = 0;
-};
 
 // A small store of its own, so inputs can nest a vehicle and refer to a text asset.
 constexpr const char* kCar = R"({
@@ -106,11 +49,7 @@ struct World {
         Files::WriteAllTextAtomic(store / "Vehicles/Car.prefab", kCar);
         Files::WriteAllTextAtomic(store / "Text/Hello.txt", "hello");
         Resources::SetRoot(store);
-        PfWheel::StaticType();
-        PfMotor::StaticType();
-        PfLinker::StaticType();
-        PfAssetUser::StaticType();
-        PfProbe::StaticType();
+        test::RegisterPrefabTestTypes();
     }
     ~World() {
         std::error_code ec;
@@ -145,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "an accepted prefab did not instantiate\n");
         std::abort();
     }
-    for (auto* probe : prefab->root().GetComponentsInChildren<PfProbe>(true))
+    for (auto* probe : prefab->root().GetComponentsInChildren<test::PfProbe>(true))
         if (probe->awakes != 0) {
             std::fprintf(stderr, "a template component was woken\n");
             std::abort();
