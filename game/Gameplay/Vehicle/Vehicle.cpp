@@ -1,0 +1,229 @@
+#include "game/Gameplay/Vehicle/Vehicle.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/platform/Random.hpp"
+#include "framework/Anim/ZRoleAnim.hpp"
+#include "framework/Anim/ZTransformAnim.hpp"
+#include "framework/Anim/ZTranslateAnim.hpp"
+#include "framework/Utils/GameDebug.hpp"
+#include "game/Battle/MBattleDataConfig.hpp"
+#include "game/Gameplay/Enemy/Enemy.hpp"
+#include "game/Gameplay/MBattleController.hpp"
+#include "game/Gameplay/Player/Player.hpp"
+#include "game/Gameplay/Role/ColliderTrigger.hpp"
+#include "game/Gameplay/Role/RagdollCtrl.hpp"
+#include "game/Gameplay/Trigger/BattleResultChecker.hpp"
+#include "game/Gameplay/Trigger/ResultChecker.hpp"
+#include "game/Gameplay/Vehicle/ColliderOverlapChecker.hpp"
+#include "game/Gameplay/Vehicle/Road.hpp"
+
+namespace rc {
+
+namespace {
+
+// A new trigger box under the vehicle, placed once in world space; from then on it moves
+// with the vehicle.
+BoxCollider* AddCheckerBox(Node& vehicle, const char* name, const Vec3& worldPosition,
+                           const Vec3& size, const Vec3& center) {
+    Node* checker = Node::Create(name, &vehicle);
+    checker->setPosition(worldPosition);
+    auto* box = checker->AddComponent<BoxCollider>();
+    box->setIsTrigger(true);
+    box->setSize(size);
+    box->setCenter(center);
+    return box;
+}
+
+}  // namespace
+
+void Vehicle::DeclareFields(FieldList<Vehicle>& f) {
+    f.Add("speed", &Vehicle::speed);
+}
+
+Vehicle::Vehicle() = default;
+Vehicle::~Vehicle() = default;
+
+MBattleController* Vehicle::mBattleController() {
+    if (!m_BattleContorller)
+        m_BattleContorller = node().GetComponentInParent<rc::MBattleController>(true);
+    return m_BattleContorller.get();
+}
+
+Road* Vehicle::road() const {
+    return m_Road.get();
+}
+Road* Vehicle::roadToChange() const {
+    return m_RoadToChange.get();
+}
+ColliderOverlapChecker* Vehicle::leftChecker() const {
+    return m_LeftChecker.get();
+}
+ColliderOverlapChecker* Vehicle::rightChecker() const {
+    return m_RightChecker.get();
+}
+
+Node* Vehicle::beginPos() const {
+    Road* r = m_Road.get();
+    return r ? r->beginPos.get() : nullptr;
+}
+
+Node* Vehicle::endPos() const {
+    Road* r = m_Road.get();
+    return r ? r->endPos.get() : nullptr;
+}
+
+float Vehicle::topPosY() const {
+    const BoxCollider* box = m_BoxCollider.get();
+    return box ? box->bounds().max().y : node().position().y;
+}
+
+void Vehicle::Init(MBattleDataConfig* dataConfig) {
+    if (dataConfig) speed *= dataConfig->vehicleSpeedFactor;
+    m_InitSpeed = speed;
+}
+
+void Vehicle::Awake() {
+    // Inactive ancestors count: a level's nodes are not yet marked active while it is
+    // being created.
+    m_Road = node().GetComponentInParent<Road>(true);
+    m_BoxCollider = GetComponent<BoxCollider>();
+}
+
+void Vehicle::Start() {
+    // The markers stay where the level put them while the vehicle moves away.
+    if (Node* begin = beginPos()) begin->SetParent(node().parent(), true);
+    if (Node* end = endPos()) end->SetParent(node().parent(), true);
+    BuildCheckers();
+}
+
+void Vehicle::BuildCheckers() {
+    const Vec3 pos = node().position();
+    const BoxCollider* body = m_BoxCollider.get();
+    // A vehicle without its body box gets checkers around a point, rather than none.
+    const Bounds bounds = body ? body->bounds() : Bounds(pos, Vec3::zero());
+    const Vec3 bodySize = body ? body->size() : Vec3::zero();
+    const Vec3 bodyCenter = body ? body->center() : Vec3::zero();
+    const float s = speed;
+
+    BoxCollider* front =
+        AddCheckerBox(node(), "FrontChecker", {pos.x, pos.y + 1, bounds.max().z + s * 0.5f},
+                      {3, 1, s * 0.5f}, Vec3::zero());
+    front->node().AddComponent<ColliderTrigger>()->onTriggerStay =
+        [this](ColliderTrigger& checker, Collider& other) { OnFrontStay(checker, other); };
+
+    const int carMask = rc::MBattleController::layerCarMask();
+    BoxCollider* left = AddCheckerBox(node(), "LeftChecker", {pos.x - 5, pos.y + 1, pos.z + 5},
+                                      {1, 1, 10}, Vec3::zero());
+    m_LeftChecker = left->node().AddComponent<ColliderOverlapChecker>();
+    m_LeftChecker->checkLayerMask = carMask;
+
+    BoxCollider* right = AddCheckerBox(node(), "RightChecker", {pos.x + 5, pos.y + 1, pos.z + 5},
+                                       {1, 1, 10}, Vec3::zero());
+    m_RightChecker = right->node().AddComponent<ColliderOverlapChecker>();
+    m_RightChecker->checkLayerMask = carMask;
+
+    BoxCollider* land = AddCheckerBox(node(), "LandChecker", {pos.x, pos.y + 9, pos.z},
+                                      {bodySize.x, bodySize.y * 2, bodySize.z}, bodyCenter);
+    land->node().setLocalScale(Vec3::one());
+    land->node().AddComponent<ColliderTrigger>()->onTriggerStay =
+        [this](ColliderTrigger& checker, Collider& other) { OnLandStay(checker, other); };
+}
+
+void Vehicle::OnFrontStay(ColliderTrigger& /*checker*/, Collider& other) {
+    if (m_RoadToChange) return;
+    const int layer = other.node().layer();
+    if (layer == rc::MBattleController::layerCar()) {
+        const Vehicle* ahead = other.GetComponent<Vehicle>();
+        const Road* current = m_Road.get();
+        if (!ahead || !current || !(speed > ahead->speed)) return;
+        const int id = current->roadId;
+        const bool leftBusy = m_LeftChecker && m_LeftChecker->overlapCollidersCount() > 0;
+        const bool rightBusy = m_RightChecker && m_RightChecker->overlapCollidersCount() > 0;
+        const auto slowDown = [&] { speed = ahead->speed; };
+        // The outer lanes have one neighbour only; the other side is never looked at.
+        if (id == 1) {
+            if (rightBusy)
+                slowDown();
+            else
+                ChangeRoad(2);
+        } else if (id == 4) {
+            if (leftBusy)
+                slowDown();
+            else
+                ChangeRoad(3);
+        } else if (!leftBusy && !rightBusy) {
+            ChangeRoad(Random::Range(0.0f, 100.0f) > 50 ? id + 1 : id - 1);
+        } else if (leftBusy && !rightBusy) {
+            ChangeRoad(id + 1);
+        } else if (!leftBusy && rightBusy) {
+            ChangeRoad(id - 1);
+        } else {
+            slowDown();
+        }
+    } else if (layer == rc::MBattleController::layerPlayer()) {
+        // After the level the traffic keeps going, except in front of the player.
+        MBattleController* controller = mBattleController();
+        if (other.GetComponent<Player>() && controller && controller->gameEnd()) m_Started = false;
+    }
+}
+
+void Vehicle::ChangeRoad(int road) {
+    speed = m_InitSpeed;
+    const Road* current = m_Road.get();
+    GameDebug::LogShowy(fmt::format("{0} change from road {1} to {2}", node().name(),
+                                    current ? current->roadId : 0, road));
+    m_RoadToChange = nullptr;
+    if (MBattleController* controller = mBattleController()) {
+        for (const Ref<Road>& candidate : controller->roads()) {
+            if (candidate && candidate->roadId == road) {
+                m_RoadToChange = candidate;
+                break;
+            }
+        }
+    }
+}
+
+void Vehicle::Update() {
+    Node* begin = beginPos();
+    Node* end = endPos();
+    if (!m_Started || !begin || !end) return;
+    const Vec3 pos = node().position();
+    const float step = speed * Time::deltaTime();
+    if (Road* target = m_RoadToChange.get()) {
+        const float dx = target->node().position().x - pos.x;
+        if (std::abs(dx) <= 0.25f) {
+            node().SetParent(&target->node(), true);
+            m_Road = target;
+            m_RoadToChange = nullptr;
+            return;
+        }
+        // Drifting sideways while still going forward along the lane direction.
+        const Vec3 drift = Vec3(dx > 0 ? 0.5f : -0.5f, 0, 1).normalized();
+        node().setPosition(pos + drift * step);
+        return;
+    }
+    const Vec3 d = end->position() - pos;
+    if (Vec3(d.x, 0, d.z).magnitude() > 0.5f) {
+        const Vec3 n = d.normalized();
+        node().setPosition(pos + Vec3(n.x, 0, n.z) * step);
+    } else {
+        node().setPosition({begin->position().x, pos.y, begin->position().z});
+    }
+}
+
+void Vehicle::OnLandStay(ColliderTrigger& /*checker*/, Collider& other) {
+    GameRole* role = other.GetComponent<GameRole>();
+    if (!role || role->curVehicle()) return;
+    Node& character = role->node();
+    if (!(character.position().y > topPosY())) return;
+    GameDebug::LogError(character.name() + " on land");
+    character.setPosition(Vec3::Lerp(character.position(), node().position(), 0.025f));
+}
+
+}  // namespace rc
