@@ -1,5 +1,10 @@
 #include "game/GameTypes.hpp"
 
+#include "framework/Anim/SelfRotate.hpp"
+#include "framework/Anim/ZRendererAnim.hpp"
+#include "framework/Anim/ZRoleAnim.hpp"
+#include "framework/Anim/ZTransformAnim.hpp"
+#include "framework/Anim/ZTranslateAnim.hpp"
 #include "framework/Audio/AudioController.hpp"
 #include "framework/Utils/DelayDestroy.hpp"
 #include "framework/Utils/DoActionDelay.hpp"
@@ -9,7 +14,26 @@
 #include "game/Battle/BattleController.hpp"
 #include "game/Battle/BattleSceneViewController.hpp"
 #include "game/Battle/CapsuleColliderEntity.hpp"
+#include "game/Battle/MBattle3DScene.hpp"
 #include "game/Battle/MBattleDataConfig.hpp"
+#include "game/Gameplay/Enemy/Enemy.hpp"
+#include "game/Gameplay/Harness/LevelHarness.hpp"
+#include "game/Gameplay/MBattleController.hpp"
+#include "game/Gameplay/Player/Player.hpp"
+#include "game/Gameplay/Role/ColliderTrigger.hpp"
+#include "game/Gameplay/Role/RagdollCtrl.hpp"
+#include "game/Gameplay/Trigger/AchievedTrigger.hpp"
+#include "game/Gameplay/Trigger/BattleResultChecker.hpp"
+#include "game/Gameplay/Trigger/JumpOutCarTrigger.hpp"
+#include "game/Gameplay/Trigger/JumpTrigger.hpp"
+#include "game/Gameplay/Trigger/ResultChecker.hpp"
+#include "game/Gameplay/Trigger/WinObj.hpp"
+#include "game/Gameplay/Trigger/WinStepTrigger.hpp"
+#include "game/Gameplay/Vehicle/ColliderOverlapChecker.hpp"
+#include "game/Gameplay/Vehicle/Road.hpp"
+#include "game/Gameplay/Vehicle/Track.hpp"
+#include "game/Gameplay/Vehicle/Turn.hpp"
+#include "game/Gameplay/Vehicle/Vehicle.hpp"
 #include "game/Shell/MGame.hpp"
 #include "game/Shell/SplashPanel.hpp"
 #include "game/Shell/SplashSceneDisplayController.hpp"
@@ -22,6 +46,11 @@ void RegisterGameTypes() {
     AudioController::StaticType();
     DelayDestroy::StaticType();
     DoActionDelay::StaticType();
+    SelfRotate::StaticType();
+    ZRendererAnim::StaticType();
+    ZRoleAnim::StaticType();
+    ZTransformAnim::StaticType();
+    ZTranslateAnim::StaticType();
     NormalSceneLoadingAnim::StaticType();
     ViewControllerNav::StaticType();
     // Shell.
@@ -32,8 +61,28 @@ void RegisterGameTypes() {
     Battle3DScene::StaticType();
     BattleController::StaticType();
     CapsuleColliderEntity::StaticType();
+    MBattle3DScene::StaticType();
     MBattleDataConfig::StaticType();
     MBattleSceneViewController::StaticType();
+    // Gameplay.
+    AchievedBattleResultChecker::StaticType();
+    AchievedTrigger::StaticType();
+    ColliderOverlapChecker::StaticType();
+    ColliderTrigger::StaticType();
+    Enemy::StaticType();
+    JumpOutCarTrigger::StaticType();
+    JumpTrigger::StaticType();
+    LevelHarness::StaticType();
+    MBattleController::StaticType();
+    Player::StaticType();
+    RagdollCtrl::StaticType();
+    ResultChecker::StaticType();
+    Road::StaticType();
+    Track::StaticType();
+    Turn::StaticType();
+    Vehicle::StaticType();
+    WinObj::StaticType();
+    WinStepTrigger::StaticType();
     // UI.
     NoticePanel::StaticType();
 }

@@ -166,6 +166,15 @@ Quat Quat::Slerp(const Quat& a, const Quat& bIn, float t) {
     return {a.x * sa + b.x * sb, a.y * sa + b.y * sb, a.z * sa + b.z * sb, a.w * sa + b.w * sb};
 }
 
+Quat Quat::Lerp(const Quat& a, const Quat& bIn, float t) {
+    t = Mathf::Clamp01(t);
+    const float sign = Dot(a, bIn) < 0 ? -1.0f : 1.0f;
+    const Quat b{bIn.x * sign, bIn.y * sign, bIn.z * sign, bIn.w * sign};
+    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                a.w + (b.w - a.w) * t}
+        .normalized();
+}
+
 float Quat::Angle(const Quat& a, const Quat& b) {
     const float d = std::min(std::abs(Dot(a, b)), 1.0f);
     return d > 1 - 1e-6f ? 0.0f : std::acos(d) * 2 * kRad2Deg;
@@ -277,8 +286,8 @@ Mat4 Mat4::inverse() const {
              a[8] * a[3] * a[13] - a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
     inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] +
               a[8] * a[2] * a[13] + a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
-    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] +
-             a[5] * a[3] * a[14] + a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+             a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
     inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] -
              a[4] * a[3] * a[14] - a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
     inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] +
@@ -287,12 +296,12 @@ Mat4 Mat4::inverse() const {
               a[4] * a[2] * a[13] - a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
     inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] -
              a[5] * a[3] * a[10] - a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
-    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] +
-             a[4] * a[3] * a[10] + a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
-    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] -
-              a[4] * a[3] * a[9] - a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] +
-              a[4] * a[2] * a[9] + a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+             a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+              a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
+              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
     const float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     Mat4 r;
     if (std::abs(det) < 1e-20f) return r;
@@ -331,7 +340,9 @@ bool Mathf::Approximately(float a, float b) {
            std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1.1920929e-7f * 8);
 }
 
-std::string ToString(const Vec3& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
+std::string ToString(const Vec3& v) {
+    return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z);
+}
 
 std::string ToString(const Quat& q) {
     return fmt::format("({:.5f}, {:.5f}, {:.5f}, {:.5f})", q.x, q.y, q.z, q.w);
@@ -341,10 +352,11 @@ namespace {
 
 void ExpectNumbers(const nlohmann::json& j, size_t minCount, size_t maxCount, const char* what) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
-        throw std::invalid_argument(fmt::format("expected {} as an array of {} to {} numbers", what,
-                                                minCount, maxCount));
+        throw std::invalid_argument(
+            fmt::format("expected {} as an array of {} to {} numbers", what, minCount, maxCount));
     for (const auto& e : j)
-        if (!e.is_number()) throw std::invalid_argument(fmt::format("expected numbers in {}", what));
+        if (!e.is_number())
+            throw std::invalid_argument(fmt::format("expected numbers in {}", what));
 }
 
 float HexByte(const std::string& s, size_t at) {
@@ -359,21 +371,27 @@ float HexByte(const std::string& s, size_t at) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const Vec2& v) { j = nlohmann::json::array({v.x, v.y}); }
+void to_json(nlohmann::json& j, const Vec2& v) {
+    j = nlohmann::json::array({v.x, v.y});
+}
 
 void from_json(const nlohmann::json& j, Vec2& v) {
     ExpectNumbers(j, 2, 2, "a 2D vector");
     v = {j[0].get<float>(), j[1].get<float>()};
 }
 
-void to_json(nlohmann::json& j, const Vec3& v) { j = nlohmann::json::array({v.x, v.y, v.z}); }
+void to_json(nlohmann::json& j, const Vec3& v) {
+    j = nlohmann::json::array({v.x, v.y, v.z});
+}
 
 void from_json(const nlohmann::json& j, Vec3& v) {
     ExpectNumbers(j, 3, 3, "a 3D vector");
     v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
-void to_json(nlohmann::json& j, const Quat& q) { j = nlohmann::json::array({q.x, q.y, q.z, q.w}); }
+void to_json(nlohmann::json& j, const Quat& q) {
+    j = nlohmann::json::array({q.x, q.y, q.z, q.w});
+}
 
 void from_json(const nlohmann::json& j, Quat& q) {
     if (j.is_object() && j.contains("euler")) {
@@ -387,7 +405,9 @@ void from_json(const nlohmann::json& j, Quat& q) {
             .normalized();
 }
 
-void to_json(nlohmann::json& j, const Color& c) { j = nlohmann::json::array({c.r, c.g, c.b, c.a}); }
+void to_json(nlohmann::json& j, const Color& c) {
+    j = nlohmann::json::array({c.r, c.g, c.b, c.a});
+}
 
 void from_json(const nlohmann::json& j, Color& c) {
     if (j.is_string()) {

@@ -37,7 +37,9 @@ struct Vec2 {
     static constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
     static constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 };
-constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;
@@ -90,7 +92,9 @@ struct Vec3 {
     static Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal);
     static Vec3 ClampMagnitude(const Vec3& v, float maxLength);
 };
-constexpr Vec3 operator*(float s, const Vec3& v) { return v * s; }
+constexpr Vec3 operator*(float s, const Vec3& v) {
+    return v * s;
+}
 
 struct Vec4 {
     float x = 0, y = 0, z = 0, w = 0;
@@ -113,6 +117,8 @@ struct Quat {
     static Quat FromToRotation(const Vec3& from, const Vec3& to);
     static Quat Inverse(const Quat& q) { return {-q.x, -q.y, -q.z, q.w}; }
     static Quat Slerp(const Quat& a, const Quat& b, float t);
+    // Normalised linear interpolation along the shorter way; `t` clamped to [0, 1].
+    static Quat Lerp(const Quat& a, const Quat& b, float t);
     static Quat RotateTowards(const Quat& from, const Quat& to, float maxDegreesDelta);
     static float Dot(const Quat& a, const Quat& b) {
         return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

@@ -17,7 +17,7 @@ struct Lifeline {
 // Base of everything that lives in the scene graph (nodes and components). It is never
 // copied: copies are made through Instantiate, which knows how to remap references.
 class Object {
-public:
+  public:
     Object() : life_(std::make_shared<detail::Lifeline>()) {}
     virtual ~Object() { life_->alive = false; }
     Object(const Object&) = delete;
@@ -28,10 +28,10 @@ public:
 
     const std::shared_ptr<detail::Lifeline>& lifeline() const { return life_; }
 
-protected:
+  protected:
     bool destroyPending_ = false;
 
-private:
+  private:
     std::shared_ptr<detail::Lifeline> life_;
 };
 
@@ -39,15 +39,19 @@ private:
 // outlives an object can reach freed memory through it.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* p) requires std::is_base_of_v<Object, T> : ptr_(p), life_(p ? p->lifeline() : nullptr) {}
+    // A template so that a handle to a type that is only declared can be a member: the
+    // type must be complete only where a handle is made from a pointer.
+    template <class U>
+    requires(std::is_convertible_v<U*, T*>&& std::is_base_of_v<Object, U>) Ref(U* p)
+        : ptr_(p), life_(p ? p->lifeline() : nullptr) {}
     // For interfaces implemented by an object: the object carries the lifeline.
     Ref(const Object* owner, T* p) : ptr_(p), life_(owner && p ? owner->lifeline() : nullptr) {}
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& o) : ptr_(o.get()), life_(o.get() ? o.lifeline() : nullptr) {}
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& o)
+        : ptr_(o.get()), life_(o.get() ? o.lifeline() : nullptr) {}
 
     T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
@@ -69,7 +73,7 @@ public:
 
     const std::shared_ptr<detail::Lifeline>& lifeline() const { return life_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<detail::Lifeline> life_;
 };

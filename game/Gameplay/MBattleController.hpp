@@ -6,6 +6,14 @@
 #include "engine/core/Math.hpp"
 #include "game/Battle/BattleController.hpp"
 #include "game/Battle/IBattleControllerView.hpp"
+#include "game/Battle/MBattle3DScene.hpp"
+#include "game/Battle/MBattleDataConfig.hpp"
+#include "game/Gameplay/Enemy/Enemy.hpp"
+#include "game/Gameplay/Player/Player.hpp"
+#include "game/Gameplay/Trigger/BattleResultChecker.hpp"
+#include "game/Gameplay/Trigger/ResultChecker.hpp"
+#include "game/Gameplay/Vehicle/Road.hpp"
+#include "game/Gameplay/Vehicle/Vehicle.hpp"
 
 namespace rc {
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace rc {
 
@@ -14,7 +13,10 @@ struct EnemyAIOpt {
 
     EnemyAIOpt() = default;
     EnemyAIOpt(int frame, int optType, float moveOptX, float moveOptY, float moveOptZ)
-        : frame(frame), optType(optType), moveOptX(moveOptX), moveOptY(moveOptY),
+        : frame(frame),
+          optType(optType),
+          moveOptX(moveOptX),
+          moveOptY(moveOptY),
           moveOptZ(moveOptZ) {}
 
     int frame = 0;

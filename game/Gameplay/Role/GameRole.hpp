@@ -3,7 +3,11 @@
 #include <functional>
 #include <memory>
 
+#include "framework/Anim/ZTransformAnim.hpp"
+#include "framework/Anim/ZTranslateAnim.hpp"
+#include "game/Battle/BattleController.hpp"
 #include "game/Gameplay/Role/RoleEntity.hpp"
+#include "game/Gameplay/Vehicle/Vehicle.hpp"
 
 namespace rc {
 
@@ -11,9 +15,6 @@ struct BattlePlayerData;
 class Collider;
 class MBattleController;
 class MBattleDataConfig;
-class Vehicle;
-class ZTransformAnim;
-class ZTranslateAnim;
 
 // This game's character: walks under the joypad or recorded operations, boards vehicles
 // it touches, climbs their side, rides them and jumps off at the jump-out markers. It
@@ -70,7 +71,8 @@ class GameRole : public RoleEntity {
     // The level has been decided or the character cannot act on contacts any more.
     bool IgnoresContacts();
 
-    Ref<MBattleController> m_BattleContorller;
+    // Kept as the base class so this header need not know the level controller.
+    Ref<BattleController> m_BattleContorller;
     Ref<ZTransformAnim> zTransformAnim;
     Ref<ZTranslateAnim> zTranslateAnim;
     Ref<Vehicle> m_CurVehicle;

@@ -4,17 +4,17 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/Animator.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "framework/Anim/ZRoleAnim.hpp"
 #include "game/Battle/ViewEntity.hpp"
+#include "game/Gameplay/Role/RagdollCtrl.hpp"
 
 namespace rc {
 
-class Animator;
-class CapsuleCollider;
-class Rigidbody;
-class ZRoleAnim;
-class RagdollCtrl;
 class PlayerActionFSM;
 class ActionState;
 

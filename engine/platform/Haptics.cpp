@@ -1,0 +1,33 @@
+#include "engine/platform/Haptics.hpp"
+
+namespace rc {
+
+namespace {
+std::function<void(HapticPattern)>& Backend() {
+    static std::function<void(HapticPattern)> backend;
+    return backend;
+}
+int& Count() {
+    static int count = 0;
+    return count;
+}
+}  // namespace
+
+void Haptics::Play(HapticPattern pattern) {
+    ++Count();
+    if (Backend()) Backend()(pattern);
+}
+
+void Haptics::SetBackend(std::function<void(HapticPattern)> backend) {
+    Backend() = std::move(backend);
+}
+
+int Haptics::playCount() {
+    return Count();
+}
+
+void Haptics::ResetCount() {
+    Count() = 0;
+}
+
+}  // namespace rc

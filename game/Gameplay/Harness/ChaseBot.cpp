@@ -1,0 +1,121 @@
+#include "game/Gameplay/Harness/ChaseBot.hpp"
+
+#include <cmath>
+
+#include "engine/core/Node.hpp"
+#include "engine/physics/Collider.hpp"
+#include "game/Gameplay/Enemy/Enemy.hpp"
+#include "game/Gameplay/FSM/ActionStateType.hpp"
+#include "game/Gameplay/FSM/ActionStates.hpp"
+#include "game/Gameplay/Player/Player.hpp"
+#include "game/Gameplay/Vehicle/Road.hpp"
+#include "game/Gameplay/Vehicle/Vehicle.hpp"
+
+namespace rc {
+
+namespace {
+// How deep into a passing vehicle's side the bot stands: enough for a real overlap.
+constexpr float kKerbOverlap = 0.3f;
+
+int CurrentActionId(const RoleEntity& role) {
+    const ActionState* action = role.curAction();
+    return action ? action->stateId() : 0;
+}
+
+float Sign(float v) {
+    return v < 0 ? -1.0f : 1.0f;
+}
+}  // namespace
+
+ChaseBot::ChaseBot(int laneId) : m_LaneId(laneId) {}
+
+void ChaseBot::Enter(Phase phase) {
+    m_Phase = phase;
+    m_History.push_back(phase);
+}
+
+float ChaseBot::KerbX(const MBattleController& controller) const {
+    // The rival's path is the strip between this lane and its neighbour toward it.
+    Road* lane = nullptr;
+    for (const Ref<Road>& r : controller.roads())
+        if (r && r->roadId == m_LaneId) lane = r.get();
+    if (!lane) return 0;
+    float halfWidth = 1.25f;
+    for (const Ref<Vehicle>& v : controller.vehicles())
+        if (v && v->road() == lane)
+            if (auto* box = v->node().GetComponent<BoxCollider>()) {
+                halfWidth = box->bounds().extents.x;
+                break;
+            }
+    const Enemy* rival = controller.enemy();
+    const float laneX = lane->node().position().x;
+    const float towardPath = rival ? Sign(rival->node().position().x - laneX) : 1.0f;
+    return laneX + towardPath * (halfWidth + 0.4f - kKerbOverlap);
+}
+
+JoypadOp ChaseBot::Drive(LevelHarness& harness) {
+    MBattleController* controller = harness.controller();
+    Player* me = controller ? controller->me() : nullptr;
+    if (!me || controller->gameEnd() || me->dead() || me->win()) return JoypadOp{};
+    Enemy* rival = controller->enemy();
+    const Vec3 pos = me->node().position();
+    const int action = CurrentActionId(*me);
+    Vehicle* ride = me->curVehicle();
+
+    auto stop = [this]() {
+        if (m_Stopped) return JoypadOp{};
+        m_Stopped = true;
+        return JoypadOp::Stop();
+    };
+    auto move = [this](Vec2 v) {
+        m_Stopped = false;
+        return JoypadOp::Move(v);
+    };
+
+    if (ride && m_Phase != Phase::Climb && m_Phase != Phase::Ride) Enter(Phase::Climb);
+    if (action == MActionStateType::jump && m_Phase != Phase::Jump) Enter(Phase::Jump);
+
+    switch (m_Phase) {
+        case Phase::ToKerb: {
+            const float dx = KerbX(*controller) - pos.x;
+            if (std::fabs(dx) < 0.05f) {
+                Enter(Phase::WaitRide);
+                return stop();
+            }
+            return move({Sign(dx), 0});
+        }
+        case Phase::WaitRide:
+            return stop();
+        case Phase::Climb: {
+            if (!ride) {
+                Enter(Phase::ToKerb);
+                return stop();
+            }
+            if (pos.y >= ride->topPosY() - 0.1f) {
+                Enter(Phase::Ride);
+                return JoypadOp::Stop();
+            }
+            const float path = rival ? rival->node().position().x : 0.0f;
+            return move({Sign(path - ride->node().position().x), 0});
+        }
+        case Phase::Ride:
+            if (!ride) Enter(Phase::ToKerb);
+            return stop();
+        case Phase::Jump:
+            if (action != MActionStateType::jump) Enter(Phase::Chase);
+            return stop();
+        case Phase::Chase: {
+            if (!rival) return stop();
+            const Vec3 to = rival->node().position() - pos;
+            if (to.z > 0.5f) {
+                // Equal walking speeds: a rival ahead is caught only from another ride.
+                Enter(Phase::ToKerb);
+                return stop();
+            }
+            return move(Vec2{to.x, to.z}.normalized());
+        }
+    }
+    return JoypadOp{};
+}
+
+}  // namespace rc

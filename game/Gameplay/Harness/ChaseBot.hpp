@@ -1,0 +1,37 @@
+#pragma once
+
+#include "game/Gameplay/Harness/LevelHarness.hpp"
+
+namespace rc {
+
+class Vehicle;
+
+// Our own chaser, the harness's stand-in for a player: it waits at the kerb of a lane
+// next to the rival's path until a vehicle picks it up, climbs to the roof on the side of
+// that path, stands still while riding (so the last climb direction is the one the jump-out
+// markers test), lands from the jump and goes for the rival when the rival is behind or
+// beside it; a rival still ahead means waiting for the next ride.
+class ChaseBot : public LevelDriver {
+  public:
+    enum class Phase { ToKerb, WaitRide, Climb, Ride, Jump, Chase };
+
+    // The lane whose kerb the bot waits at (its id), and the side of the rival's path.
+    explicit ChaseBot(int laneId = 2);
+
+    JoypadOp Drive(LevelHarness& harness) override;
+    Phase phase() const { return m_Phase; }
+    // Phases passed through, in order, for tests and reports.
+    const std::vector<Phase>& history() const { return m_History; }
+
+  private:
+    void Enter(Phase phase);
+    // World x where a character standing is brushed by the lane's vehicles.
+    float KerbX(const MBattleController& controller) const;
+
+    int m_LaneId;
+    Phase m_Phase = Phase::ToKerb;
+    std::vector<Phase> m_History{Phase::ToKerb};
+    bool m_Stopped = true;
+};
+
+}  // namespace rc

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+#include "game/Gameplay/MBattleController.hpp"
+
+namespace rc {
+
+class LevelHarness;
+
+// One joypad reading for a frame: a held offset, a release, or nothing new.
+struct JoypadOp {
+    enum class Kind { None, Move, Stop };
+    Kind kind = Kind::None;
+    Vec2 offset;
+
+    static JoypadOp Move(Vec2 offset) { return {Kind::Move, offset}; }
+    static JoypadOp Stop() { return {Kind::Stop, {}}; }
+};
+
+// Whatever holds the joypad during a harnessed level: a script, a bot, a test.
+class LevelDriver {
+  public:
+    virtual ~LevelDriver() = default;
+    // Called once a frame before the level's characters move.
+    virtual JoypadOp Drive(LevelHarness& harness) = 0;
+};
+
+// A timeline of joypad operations keyed on harness frames. A move is held, as a finger
+// holds the joypad, until the next entry; a stop releases it.
+//   [{"frame": 0, "move": [0, 1]}, {"frame": 90, "stop": true}]
+class LevelScript : public LevelDriver {
+  public:
+    struct Entry {
+        int frame = 0;
+        JoypadOp op;
+    };
+
+    // Nullopt, with the reason in `error`, for text that is not such a timeline.
+    static std::optional<LevelScript> Parse(const std::string& text, std::string* error);
+    explicit LevelScript(std::vector<Entry> entries);
+
+    JoypadOp Drive(LevelHarness& harness) override;
+
+  private:
+    std::vector<Entry> m_Entries;
+    size_t m_Next = 0;
+    std::optional<Vec2> m_Held;
+};
+
+// Plays one map without the application's displays: it places the map under a level
+// controller, initialises the level the way the level display does, starts it, feeds the
+// driver's joypad to the controller every frame and keeps the outcome. It is the level's
+// listener, so the outcome arrives exactly when the controller hands it over.
+class LevelHarness : public Component, public IMBattleController {
+    RC_COMPONENT(LevelHarness, Component)
+
+  public:
+    struct Options {
+        int mapId = 1;
+        int level = 1;
+        // Open the map for recording the rival: the joypad steers the rival.
+        bool editEnemyMode = false;
+        // The harness frame on which GameStart runs by itself; none: at the first move.
+        std::optional<int> autoStartFrame = 0;
+    };
+
+    LevelHarness();
+    ~LevelHarness() override;
+
+    // Builds the level: false (logged) when the map cannot be loaded.
+    bool Load(const Options& options);
+    void SetDriver(std::shared_ptr<LevelDriver> driver) { m_Driver = std::move(driver); }
+
+    MBattleController* controller() const { return m_Controller.get(); }
+    // Frames this harness has run since Load.
+    int frame() const { return m_Frame; }
+    const std::shared_ptr<BattleResult>& result() const { return m_Result; }
+    // The harness frame on which the result arrived; -1 before.
+    int endFrame() const { return m_EndFrame; }
+    bool started() const { return m_Started; }
+
+    void Update() override;
+
+    void OnBattleStart() override {}
+    NumInfoUi* AddNumInfo(int, Node*, const Vec3&, bool, const Vec3&, bool) override {
+        return nullptr;
+    }
+    void OnBattleEnd(std::shared_ptr<BattleResult> battleResult) override;
+    void HidePlayerInfo(RoleEntity*) override {}
+    void OnTimeOut() override {}
+
+  private:
+    void StartLevel();
+
+    Options m_Options;
+    Ref<MBattleController> m_Controller;
+    Ref<Node> m_ConfigNode;
+    std::shared_ptr<LevelDriver> m_Driver;
+    std::shared_ptr<BattleResult> m_Result;
+    int m_Frame = 0;
+    int m_EndFrame = -1;
+    bool m_Started = false;
+};
+
+}  // namespace rc
