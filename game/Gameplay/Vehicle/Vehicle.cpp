@@ -141,7 +141,9 @@ void Vehicle::OnFrontStay(ColliderTrigger& /*checker*/, Collider& other) {
     if (layer == rc::MBattleController::layerCar()) {
         const Vehicle* ahead = other.GetComponent<Vehicle>();
         const Road* current = m_Road.get();
-        if (!ahead || !current || !(speed > ahead->speed)) return;
+        // Measured by the vehicle's own speed, not the current one: a vehicle that has slowed
+        // behind another still wants to pass it and changes lane once a neighbour frees up.
+        if (!ahead || !current || !(m_InitSpeed > ahead->speed)) return;
         const int id = current->roadId;
         const bool leftBusy = m_LeftChecker && m_LeftChecker->overlapCollidersCount() > 0;
         const bool rightBusy = m_RightChecker && m_RightChecker->overlapCollidersCount() > 0;
