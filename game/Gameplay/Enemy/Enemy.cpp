@@ -120,7 +120,7 @@ void Enemy::OptMove(const Vec3& vec) {
     // The recorder keeps a move only when it changes what the rival does (or where it
     // heads): replay applies each move once and the rival keeps going, so one entry per
     // change reproduces the run frame for frame.
-    if (!curAIData || !EditEnemyMode()) return;
+    if (!curAIData || !EditEnemyMode() || !InCanMoveAction()) return;
     const EnemyAIOpt* last = nullptr;
     for (auto it = curAIData->opts.rbegin(); it != curAIData->opts.rend(); ++it)
         if (it->optType == EnemyAIOpt::OptType_Move) {

@@ -1,0 +1,116 @@
+// Whole levels of map 1, played headless from start to outcome.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/core/Node.hpp"
+#include "game/Gameplay/FSM/ActionStateType.hpp"
+#include "game/Gameplay/FSM/ActionStates.hpp"
+#include "game/Gameplay/Harness/ChaseBot.hpp"
+#include "game/Gameplay/Harness/HeadlessLevel.hpp"
+
+namespace rc {
+namespace {
+
+constexpr int kMaxFrames = 60 * 90;
+
+struct Trace {
+    int decidedFrame = -1;  // first harness frame after which the outcome was certain
+    int catchFrame = -1;
+    float catchTime = -1;
+    int winFrame = -1;
+    float winTime = -1;
+    bool rode = false, climbedToTop = false;
+    int dieFrame = -1;
+    float escapeDistanceAtEnd = -1;
+};
+
+int ActionId(const RoleEntity* role) {
+    const ActionState* a = role ? role->curAction() : nullptr;
+    return a ? a->stateId() : 0;
+}
+
+Trace Play(HeadlessLevel& level) {
+    Trace t;
+    MBattleController* c = level.controller();
+    for (int f = 0; f < kMaxFrames && !level.harness()->result(); ++f) {
+        level.Frame();
+        Player* me = c->me();
+        const int id = ActionId(me);
+        if (me->curVehicle()) {
+            t.rode = true;
+            if (me->node().position().y >= me->curVehicle()->topPosY() - 0.1f)
+                t.climbedToTop = true;
+        }
+        if (t.catchFrame < 0 && id == ActionStateType::attack) {
+            t.catchFrame = level.harness()->frame();
+            t.catchTime = c->time();
+        }
+        if (t.winFrame < 0 && id == MActionStateType::win) {
+            t.winFrame = level.harness()->frame();
+            t.winTime = c->time();
+        }
+        if (t.dieFrame < 0 && id == ActionStateType::die) t.dieFrame = level.harness()->frame();
+        if (t.decidedFrame < 0 && (me->dead() || me->win()))
+            t.decidedFrame = level.harness()->frame();
+    }
+    return t;
+}
+
+TEST(Level01, AnIdlePlayerLosesWhenTheRivalReachesTheGoal) {
+    HeadlessLevel level(7);
+    ASSERT_TRUE(level.Load({}));
+    const Trace t = Play(level);
+    LevelHarness& h = *level.harness();
+    ASSERT_TRUE(h.result());
+    EXPECT_FALSE(h.result()->win);
+    EXPECT_EQ(h.result()->score, 10);
+    EXPECT_EQ(h.result()->star, 3);
+    EXPECT_EQ(h.result()->level, 1);
+    EXPECT_EQ(h.result()->mapId, 1);
+    ASSERT_GE(t.decidedFrame, 0);
+    EXPECT_LE(h.endFrame() - t.decidedFrame, 10);
+    EXPECT_GE(t.dieFrame, 0);
+    EXPECT_EQ(ActionId(level.controller()->enemy()), MActionStateType::win);
+
+    // The loser walks on to where the rival escapes and stops within six units of it.
+    Player* me = level.controller()->me();
+    Node* escape = level.controller()->resultChecker()->enemyEscapePos.get();
+    ASSERT_TRUE(escape);
+    for (int i = 0; i < 600; ++i) level.Frame();
+    EXPECT_LE(me->GetDistance(escape->position()), 6.05f);
+    EXPECT_EQ(me->ctrlMoveVec(), Vec3::zero());
+}
+
+TEST(Level01, TheSameSeedPlaysTheSameLevel) {
+    auto run = [](std::uint32_t seed) {
+        HeadlessLevel level(seed);
+        EXPECT_TRUE(level.Load({}, std::make_shared<ChaseBot>()));
+        Play(level);
+        const Vec3 me = level.controller()->me()->node().position();
+        return std::tuple(level.harness()->endFrame(), level.harness()->result()->win, me.x, me.z);
+    };
+    EXPECT_EQ(run(11), run(11));
+}
+
+TEST(Level01, TheChaseBotRidesJumpsOutAndCatchesTheRival) {
+    HeadlessLevel level(7);
+    auto bot = std::make_shared<ChaseBot>();
+    ASSERT_TRUE(level.Load({}, bot));
+    const Trace t = Play(level);
+    LevelHarness& h = *level.harness();
+    ASSERT_TRUE(h.result());
+    EXPECT_TRUE(h.result()->win);
+    EXPECT_TRUE(t.rode);
+    EXPECT_TRUE(t.climbedToTop);
+    const auto& phases = bot->history();
+    EXPECT_NE(std::find(phases.begin(), phases.end(), ChaseBot::Phase::Jump), phases.end());
+    ASSERT_GE(t.catchFrame, 0);
+    EXPECT_GT(t.catchTime, 2.0f);
+    EXPECT_NEAR(t.winTime - t.catchTime, 0.6f, 1.5f / 60);
+    EXPECT_EQ(ActionId(level.controller()->enemy()), ActionStateType::die);
+}
+
+}  // namespace
+}  // namespace rc
