@@ -129,6 +129,24 @@ TEST_F(VehicleTest, SlowedVehicleChangesLaneOnceTheNeighbourFrees) {
     EXPECT_EQ(CountLog("change from road"), 1);
 }
 
+TEST_F(VehicleTest, StopsForGoodInFrontOfThePlayerOnlyAfterTheLevel) {
+    Road* road = AddRoad(1, 0);
+    Vehicle* vehicle = AddVehicle(road, "Car", {0, 0, 0}, 6);
+    AddRole<Player>("Player", {0, 0.5f, 5}, "Player");
+    InitLevel();
+    controller->GameStart();
+    Frames(5);
+    EXPECT_TRUE(vehicle->started());
+    EXPECT_GT(vehicle->node().position().z, 0.4f);
+
+    controller->setState(BattleController::State_End);
+    Frames(3);
+    EXPECT_FALSE(vehicle->started());
+    const Vec3 stopped = vehicle->node().position();
+    Frames(5);
+    EXPECT_EQ(vehicle->node().position(), stopped);
+}
+
 TEST_F(VehicleTest, ChangeToAMissingLaneIsDroppedAfterTheSpeedIsRestored) {
     std::vector<Road*> roads = AddLanes(3);
     Vehicle* self = AddVehicle(roads[2], "Self", {kLaneX[2], 0, 0}, 6);
