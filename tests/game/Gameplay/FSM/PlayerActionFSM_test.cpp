@@ -18,8 +18,8 @@ namespace rc::test {
 namespace {
 
 // A subclass of the generic attack: GetAction must not take it for one.
-class SpecialAttack : public ActionStateAttack {
-    RC_FSM_STATE(SpecialAttack)
+class HeavyAttack : public ActionStateAttack {
+    RC_FSM_STATE(HeavyAttack)
 
   public:
     using ActionStateAttack::ActionStateAttack;
@@ -61,11 +61,11 @@ TEST_F(ActionFsmTest, LeavingTheAnyStateLogsTheNextStateClass) {
 }
 
 TEST_F(ActionFsmTest, GetActionMatchesTheExactClassOnly) {
-    auto* special = new SpecialAttack(fsm.get());
+    auto* heavy = new HeavyAttack(fsm.get());
     auto* attack = new ActionStateAttack(fsm.get());
     auto* die = new ActionStateDie(fsm.get());
     EXPECT_EQ(fsm->GetAction<ActionStateAttack>(), attack);
-    EXPECT_EQ(fsm->GetAction<SpecialAttack>(), special);
+    EXPECT_EQ(fsm->GetAction<HeavyAttack>(), heavy);
     EXPECT_EQ(fsm->GetAction<ActionStateDie>(), die);
     EXPECT_EQ(fsm->GetAction<ActionStateByHit>(), nullptr);
     EXPECT_EQ(fsm->GetAction<AnyState>(), fsm->anyState());
