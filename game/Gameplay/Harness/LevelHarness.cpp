@@ -98,6 +98,7 @@ bool LevelHarness::Load(const Options& options) {
     }
     if (!map) return false;
     map->editEnemyMode = options.editEnemyMode;
+    if (options.prepareMap) options.prepareMap(*map);
 
     auto record = std::make_shared<GameBattleData>();
     record->level = options.level;

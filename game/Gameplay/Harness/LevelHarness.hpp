@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,8 @@ class LevelHarness : public Component, public IMBattleController {
         bool editEnemyMode = false;
         // The harness frame on which GameStart runs by itself; none: at the first move.
         std::optional<int> autoStartFrame = 0;
+        // Runs on the placed map before the level is initialised (extra traffic, say).
+        std::function<void(MBattle3DScene&)> prepareMap;
     };
 
     LevelHarness();
