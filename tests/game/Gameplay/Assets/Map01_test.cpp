@@ -31,6 +31,7 @@
 #include "game/Battle/BattleData.hpp"
 #include "game/Battle/MBattle3DScene.hpp"
 #include "game/Battle/MBattleDataConfig.hpp"
+#include "game/GameTypes.hpp"
 #include "game/Gameplay/Enemy/Enemy.hpp"
 #include "game/Gameplay/MBattleController.hpp"
 #include "game/Gameplay/Player/Player.hpp"
@@ -61,15 +62,9 @@ constexpr float kRiderHeight = 1.8f;
 class Map01Test : public EngineTest {
   protected:
     Map01Test() {
+        // As the program does before its first scene.
         RegisterEngineTypes();
-        for (const TypeInfo* t :
-             {&MBattle3DScene::StaticType(), &Player::StaticType(), &Enemy::StaticType(),
-              &ZRoleAnim::StaticType(), &RagdollCtrl::StaticType(), &Road::StaticType(),
-              &Vehicle::StaticType(), &ResultChecker::StaticType(),
-              &JumpOutCarTrigger::StaticType(), &JumpTrigger::StaticType(),
-              &WinStepTrigger::StaticType(), &MBattleDataConfig::StaticType(),
-              &MBattleController::StaticType()})
-            EXPECT_NE(t, nullptr);
+        RegisterGameTypes();
         auto layers = Resources::Load<TextAsset>("Settings/Layers");
         EXPECT_TRUE(layers) << "Settings/Layers";
         if (layers) {
@@ -346,7 +341,6 @@ TEST_P(RoleAssetTest, BodyAnimatorAndRagdollAreWired) {
     auto* role = root->GetComponent<GameRole>();
     ASSERT_NE(role, nullptr);
     EXPECT_FLOAT_EQ(role->speed(), 3);
-    EXPECT_FLOAT_EQ(role->jumpPower, 20);
 
     // The body is the root's: the role finds it first, not a ragdoll bone.
     auto* body = root->GetComponent<Rigidbody>();
@@ -430,6 +424,17 @@ TEST_F(Map01Test, ThePlayerCarriesItsCatchPointGunAndBubble) {
     }
 }
 
+TEST_F(Map01Test, TheRivalWalksAndJumpsLikeThePlayer) {
+    Node* player = Load(kPlayerPath);
+    Node* enemy = Load(kEnemyPath);
+    ASSERT_TRUE(player && enemy);
+    const auto* a = player->GetComponent<GameRole>();
+    const auto* b = enemy->GetComponent<GameRole>();
+    EXPECT_FLOAT_EQ(a->speed(), b->speed());
+    EXPECT_GT(a->jumpPower, 0);
+    EXPECT_FLOAT_EQ(a->jumpPower, b->jumpPower);
+}
+
 TEST_F(Map01Test, TheRigWalksWhenTheAnimatorSaysMove) {
     Node* root = Load(kPlayerPath);
     ASSERT_NE(root, nullptr);
@@ -484,17 +489,23 @@ TEST_F(Map01Test, ARagdollHangsTogetherAndStaysWithItsCharacter) {
 TEST_F(Map01Test, TheCollisionMatrixKeepsOnlyUselessPairsApart) {
     EXPECT_EQ(Layer("EnemyChecker"), 15);
     EXPECT_EQ(Layer("Ragdoll"), 16);
+    // Layers that meet only the layers listed; every pair not ruled here collides.
+    const std::map<std::string, std::set<std::string>> only = {
+        {"EnemyChecker", {"Boss"}},  // the rival checker looks for the rival
+        {"Ragdoll", {"Ground"}},     // falling bones, kept off their own character
+        // The vehicles' checkers look for traffic and for characters.
+        {"VehicleChecker", {"Car", "Boss", "Player"}}};
+    const std::set<std::pair<std::string, std::string>> apart = {{"Car", "Car"}, {"Car", "Ground"}};
+    const auto collides = [&](const std::string& a, const std::string& b) {
+        const auto ruleA = only.find(a), ruleB = only.find(b);
+        if (ruleA != only.end() || ruleB != only.end())
+            return (ruleA == only.end() || ruleA->second.count(b) > 0) &&
+                   (ruleB == only.end() || ruleB->second.count(a) > 0);
+        return apart.count({a, b}) == 0 && apart.count({b, a}) == 0;
+    };
     std::vector<std::string> names;
     for (int l = 0; l < LayerMask::kCount; ++l)
         if (!LayerMask::LayerToName(l).empty()) names.push_back(LayerMask::LayerToName(l));
-    const auto collides = [](const std::string& a, const std::string& b) {
-        const auto is = [&](const char* x, const char* y) {
-            return (a == x && b == y) || (a == y && b == x);
-        };
-        if (a == "EnemyChecker" || b == "EnemyChecker") return is("EnemyChecker", "Boss");
-        if (a == "Ragdoll" || b == "Ragdoll") return is("Ragdoll", "Ground");
-        return !is("Car", "Car") && !is("Car", "Ground");
-    };
     for (const std::string& a : names)
         for (const std::string& b : names)
             EXPECT_EQ(!Physics::GetIgnoreLayerCollision(Layer(a.c_str()), Layer(b.c_str())),
