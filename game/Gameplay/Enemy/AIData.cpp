@@ -1,6 +1,9 @@
 #include "game/Gameplay/Enemy/AIData.hpp"
 
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <type_traits>
 
 namespace rc {
 
@@ -8,6 +11,21 @@ namespace {
 template <class T>
 void ReadMember(const nlohmann::json& j, const char* name, T& out) {
     if (auto it = j.find(name); it != j.end()) it->get_to(out);
+}
+
+// Numbers outside what the member can hold make the file unreadable rather than wrap or
+// overflow (a float beyond its range would even be written back as null).
+template <class T>
+requires std::is_arithmetic_v<T>
+void ReadMember(const nlohmann::json& j, const char* name, T& out) {
+    auto it = j.find(name);
+    if (it == j.end()) return;
+    if (!it->is_number()) throw std::invalid_argument(std::string(name) + " is not a number");
+    const double v = it->get<double>();
+    if (!(v >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+          v <= static_cast<double>(std::numeric_limits<T>::max())))
+        throw std::out_of_range(std::string(name) + " is out of range");
+    out = static_cast<T>(v);
 }
 }  // namespace
 

@@ -44,8 +44,8 @@ struct AIDataFile {
 void to_json(nlohmann::ordered_json& j, const EnemyAIOpt& opt);
 void to_json(nlohmann::ordered_json& j, const EnemyAIData& data);
 void to_json(nlohmann::ordered_json& j, const AIDataFile& file);
-// Missing members keep their defaults; a member of the wrong type throws nlohmann's
-// type error, like any text that is not a recordings file.
+// Missing members keep their defaults; a member of the wrong type, or a number the member
+// cannot hold, throws, like any text that is not a recordings file.
 void from_json(const nlohmann::json& j, EnemyAIOpt& opt);
 void from_json(const nlohmann::json& j, EnemyAIData& data);
 void from_json(const nlohmann::json& j, AIDataFile& file);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.hpp"
+#include "engine/core/Layers.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/platform/Random.hpp"
@@ -32,6 +33,10 @@ namespace {
 BoxCollider* AddCheckerBox(Node& vehicle, const char* name, const Vec3& worldPosition,
                            const Vec3& size, const Vec3& center) {
     Node* checker = Node::Create(name, &vehicle);
+    // The checkers only need to meet vehicles and characters; on a layer of their own the
+    // broad phase keeps them away from the ground, the markers and one another.
+    if (const int layer = LayerMask::NameToLayer("VehicleChecker"); layer >= 0)
+        checker->setLayer(layer);
     checker->setPosition(worldPosition);
     auto* box = checker->AddComponent<BoxCollider>();
     box->setIsTrigger(true);
