@@ -484,6 +484,22 @@ TEST_F(Map01Test, ARagdollHangsTogetherAndStaysWithItsCharacter) {
     EXPECT_TRUE(root->GetComponent<Animator>()->enabled());
 }
 
+// ---- display-only templates ----
+
+TEST_F(Map01Test, TheCoinAndTheWinEffectAreMeshesOnly) {
+    // Both are placed by position under other nodes; a collider would meet the traffic.
+    for (const char* path : {"Scene/Battle/Widget/GoldCoin", "Scene/Battle/Effects/WinFX"}) {
+        SCOPED_TRACE(path);
+        Node* root = Load(path);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->localRotation(), Quat::identity());
+        EXPECT_EQ(root->localScale(), Vec3::one());
+        EXPECT_FALSE(All<MeshRenderer>(*root).empty());
+        EXPECT_TRUE(All<Collider>(*root).empty());
+        EXPECT_TRUE(All<Rigidbody>(*root).empty());
+    }
+}
+
 // ---- the layer table ----
 
 TEST_F(Map01Test, TheCollisionMatrixKeepsOnlyUselessPairsApart) {
