@@ -1,19 +1,13 @@
 #include "game/Battle/BattleController.hpp"
 
+#include <fmt/format.h>
+
 #include "engine/core/Engine.hpp"
 #include "engine/core/Layers.hpp"
 #include "framework/UI/PanelCommon.hpp"
 #include "framework/Utils/GameDebug.hpp"
 
-#include <fmt/format.h>
-
 namespace rc {
-
-namespace {
-int MaskOf(int layer) {
-    return layer < 0 ? 0 : 1 << layer;
-}
-}  // namespace
 
 int BattleController::layerDefault() {
     return LayerMask::NameToLayer(Layer_Default);
@@ -70,7 +64,8 @@ void BattleController::Start() {
     Battle3DScene* map = m_Battle3DScene.get();
     rc::Camera* camData = map ? map->Camera() : nullptr;
     const char* present = camData ? "True" : "False";
-    GameDebug::LogError(fmt::format("camData != null:{0}  camData.cameraStack != null:{1}", present, present));
+    GameDebug::LogError(
+        fmt::format("camData != null:{0}  camData.cameraStack != null:{1}", present, present));
     if (!camData) return;
     camData->cameraStack().emplace_back(PanelCommon::uiCamera());
     camData->cameraStack().emplace_back(PanelCommon::uiFXCamera());

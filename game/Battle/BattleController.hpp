@@ -32,6 +32,8 @@ class BattleController : public Component {
     static int layerDefaultMask();
     static int layerTransparentFXMask();
     static int layerIgnoreRaycastMask();
+    // A mask with only `layer` set; 0 for a layer the table does not name (-1).
+    static int MaskOf(int layer) { return layer < 0 ? 0 : 1 << layer; }
 
     // A null record logs "battle null" and changes nothing. `dataConfig` is for subclasses.
     void Init(const std::shared_ptr<BattleData>& battleData, int myTeamId,

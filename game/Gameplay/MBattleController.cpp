@@ -23,12 +23,6 @@
 
 namespace rc {
 
-namespace {
-int MaskOf(int layer) {
-    return layer < 0 ? 0 : 1 << layer;
-}
-}  // namespace
-
 int MBattleController::layerNpc() {
     return LayerMask::NameToLayer("Npc");
 }

@@ -145,8 +145,9 @@ void Player::OnWinMultiReward(int multi, WinStepTrigger* trigger) {
 }
 
 Routine Player::PlayCoinAnim(int num, Vec3 position) {
+    // A missing template skips every coin of the burst, as it would each one.
+    const std::shared_ptr<Prefab> prefab = ResourceManager::Load<Prefab>(kGoldCoinPath);
     for (int i = 0; i < num; ++i) {
-        std::shared_ptr<Prefab> prefab = ResourceManager::Load<Prefab>(kGoldCoinPath);
         if (prefab) {
             Node* coin = Instantiate(*prefab, node().parent());
             coin->setPosition(position);

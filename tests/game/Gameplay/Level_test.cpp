@@ -23,7 +23,6 @@ struct Trace {
     float winTime = -1;
     bool rode = false, climbedToTop = false;
     int dieFrame = -1;
-    float escapeDistanceAtEnd = -1;
 };
 
 int ActionId(const RoleEntity* role) {
