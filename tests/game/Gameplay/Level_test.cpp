@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 #include "engine/core/Node.hpp"
 #include "game/Gameplay/FSM/ActionStateType.hpp"
 #include "game/Gameplay/FSM/ActionStates.hpp"
 #include "game/Gameplay/Harness/ChaseBot.hpp"
+#include "game/Gameplay/Enemy/Enemy.hpp"
 #include "game/Gameplay/Harness/HeadlessLevel.hpp"
 
 namespace rc {
@@ -109,6 +111,23 @@ TEST(Level01, TheChaseBotRidesJumpsOutAndCatchesTheRival) {
     EXPECT_GT(t.catchTime, 2.0f);
     EXPECT_NEAR(t.winTime - t.catchTime, 0.6f, 1.5f / 60);
     EXPECT_EQ(ActionId(level.controller()->enemy()), ActionStateType::die);
+}
+
+// Characters run equally fast and the rival starts ahead, so the map is won only by riding:
+// holding the joypad straight ahead loses against every recording of the rival.
+TEST(Level01, RunningStraightAheadNeverCatchesTheRival) {
+    std::set<int> recordings;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        HeadlessLevel level(seed);
+        ASSERT_TRUE(level.Load({}, std::make_shared<LevelScript>(std::vector<LevelScript::Entry>{
+                                       {0, JoypadOp::Move({0, 1})}})));
+        Play(level);
+        ASSERT_TRUE(level.harness()->result()) << "seed " << seed;
+        EXPECT_FALSE(level.harness()->result()->win) << "seed " << seed;
+        ASSERT_TRUE(level.controller()->enemy()->curAIData);
+        recordings.insert(level.controller()->enemy()->curAIData->id);
+    }
+    EXPECT_EQ(recordings.size(), 2u) << "the seeds should meet both recordings of map 1";
 }
 
 }  // namespace
