@@ -16,11 +16,12 @@ jobs="$(nproc 2>/dev/null || echo 2)"
     cmake --build --preset release --target roadchase -j "$jobs"
 )
 
-# The levels are not playable yet, so the play command opens the engine's demo scene unless
-# a scene is named; `--scene Scene/Launch/FirstScene` starts the game as the program does.
-scene=(--scene Demo/DemoScene)
+# Until the game shell enters its levels by itself, the play command opens map 1 to play
+# with the mouse, a finger or the arrow keys, unless a scene or another map is named:
+# `--scene Scene/Launch/FirstScene` starts the game as the program does.
+level=(--map 1)
 for arg in "$@"; do
-    [[ "$arg" == "--scene" ]] && scene=()
+    [[ "$arg" == "--scene" || "$arg" == "--map" ]] && level=()
 done
 
-exec "$root/build/release/apps/roadchase/roadchase" "${scene[@]}" "$@"
+exec "$root/build/release/apps/roadchase/roadchase" "${level[@]}" "$@"

@@ -6,18 +6,18 @@
 
 #include "engine/EngineTypes.hpp"
 #include "engine/assets/Prefab.hpp"
-#include "engine/audio/AudioSystem.hpp"
 #include "engine/assets/Resources.hpp"
 #include "engine/assets/TextAsset.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Layers.hpp"
 #include "engine/input/InputScript.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/platform/Prefs.hpp"
 #include "engine/platform/Random.hpp"
-#include "engine/physics/Physics.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/text/Font.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -50,9 +50,14 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 }  // namespace
 
 nlohmann::json HostReport::ToJson() const {
-    return {{"scene", scene},          {"sceneLoaded", sceneLoaded}, {"frames", frames},
-            {"wallSeconds", wallSeconds}, {"gameSeconds", gameSeconds}, {"logErrors", logErrors},
-            {"seed", seed},            {"stateDigest", stateDigest}};
+    return {{"scene", scene},
+            {"sceneLoaded", sceneLoaded},
+            {"frames", frames},
+            {"wallSeconds", wallSeconds},
+            {"gameSeconds", gameSeconds},
+            {"logErrors", logErrors},
+            {"seed", seed},
+            {"stateDigest", stateDigest}};
 }
 
 std::string HostUsage() {
@@ -73,9 +78,11 @@ std::string ParseHostArguments(const std::vector<std::string>& args, HostOptions
         if (a == "--scene") {
             options.scene = v;
         } else if (a == "--frames") {
-            if (!ParseNumber(v, options.frames) || options.frames < 0) return "--frames needs a count of 0 or more";
+            if (!ParseNumber(v, options.frames) || options.frames < 0)
+                return "--frames needs a count of 0 or more";
         } else if (a == "--seed") {
-            if (!ParseNumber(v, options.seed)) return "--seed needs a whole number from 0 to 4294967295";
+            if (!ParseNumber(v, options.seed))
+                return "--seed needs a whole number from 0 to 4294967295";
         } else if (a == "--script") {
             options.script = v;
         } else if (a == "--data-dir") {
@@ -99,7 +106,8 @@ uint64_t SceneDigest(const Engine& engine) {
             h = Mix(h, n.activeSelf() ? 1 : 0);
             const Vec3 p = n.position();
             const Quat q = n.rotation();
-            for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) h = Mix(h, std::bit_cast<uint32_t>(f));
+            for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
+                h = Mix(h, std::bit_cast<uint32_t>(f));
             h = Mix(h, n.components().size());
             return true;
         });
@@ -118,7 +126,11 @@ void PrepareRun(const HostOptions& options) {
 
     // Labels without a font of their own use the Chinese face, which also covers ASCII.
     if (!Text::defaultFont()) Text::setDefaultFont(Resources::Load<Font>("Font/CN"));
+    ResetPhysicsSettings();
+}
 
+void ResetPhysicsSettings() {
+    Physics::ResetSettings();
     auto layers = Resources::Load<TextAsset>("Settings/Layers");
     if (!layers) {
         Log::Error("Settings/Layers is missing: layers keep their default names and all collide");
@@ -128,7 +140,8 @@ void PrepareRun(const HostOptions& options) {
         const auto settings = nlohmann::json::parse(layers->text());
         std::string error;
         if (!LayerMask::Load(settings, &error)) Log::Error("Settings/Layers: " + error);
-        if (!Physics::LoadCollisionMatrix(settings, &error)) Log::Error("Settings/Layers: " + error);
+        if (!Physics::LoadCollisionMatrix(settings, &error))
+            Log::Error("Settings/Layers: " + error);
     } catch (const nlohmann::json::exception& e) {
         Log::Error(std::string("Settings/Layers: malformed JSON: ") + e.what());
     }
@@ -171,12 +184,14 @@ void Close(HostReport& report, std::chrono::steady_clock::time_point wallStart) 
     // Templates hold components; they go now rather than during static destruction.
     Resources::ClearCache();
     report.logErrors = Log::ErrorCount();
-    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    report.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 }
 
 }  // namespace
 
-HostReport RunHeadless(const HostOptions& options, const std::function<void(Engine&)>& beforeFrames) {
+HostReport RunHeadless(const HostOptions& options,
+                       const std::function<void(Engine&)>& beforeFrames) {
     HostReport report;
     report.scene = options.scene;
     report.seed = options.seed;
@@ -208,7 +223,8 @@ HostReport RunHeadless(const HostOptions& options, const std::function<void(Engi
     return report;
 }
 
-std::optional<HostReport> RunWindowed(const HostOptions& options, std::string* error) {
+std::optional<HostReport> RunWindowed(const HostOptions& options, std::string* error,
+                                      const std::function<void(Engine&)>& beforeFrames) {
     WindowHost host;
     if (!host.Open({}, error)) return std::nullopt;
     HostReport report;
@@ -226,6 +242,7 @@ std::optional<HostReport> RunWindowed(const HostOptions& options, std::string* e
         host.renderer()->SetUISource(&CanvasDrawSource::instance());
         if (script) engine.AddSystem(&*script);
         report.sceneLoaded = LoadScene(options.scene);
+        if (beforeFrames) beforeFrames(engine);
         report.frames = host.Run(options.frames > 0 ? options.frames : -1);
         if (options.screenshot) host.CaptureScreenshot(*options.screenshot);
         RecordScene(report, engine);

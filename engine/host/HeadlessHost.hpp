@@ -13,12 +13,12 @@ namespace rc {
 class Engine;
 
 struct HostOptions {
-    std::string scene;                        // prefab path of the first scene
-    int64_t frames = 600;                     // frames to run (headless: at 1/60 s)
-    uint32_t seed = 1;                        // the engine's Random seed
-    std::optional<std::filesystem::path> script;  // input timeline (JSON)
-    std::optional<std::filesystem::path> dataDir; // persistent data folder
-    std::optional<std::filesystem::path> assets;  // resource store root
+    std::string scene;                                // prefab path of the first scene
+    int64_t frames = 600;                             // frames to run (headless: at 1/60 s)
+    uint32_t seed = 1;                                // the engine's Random seed
+    std::optional<std::filesystem::path> script;      // input timeline (JSON)
+    std::optional<std::filesystem::path> dataDir;     // persistent data folder
+    std::optional<std::filesystem::path> assets;      // resource store root
     std::optional<std::filesystem::path> screenshot;  // windowed: the last frame as a PNG
 };
 
@@ -44,9 +44,12 @@ std::string ParseHostArguments(const std::vector<std::string>& args, HostOptions
                                bool* headlessFlag = nullptr);
 std::string HostUsage();
 
-// Set-up shared by windowed and headless runs: resource store and data folder, layer
-// names and the collision matrix from "Settings/Layers", the random seed.
+// Set-up shared by windowed and headless runs: resource store and data folder, the random
+// seed, and the physics settings as ResetPhysicsSettings leaves them.
 void PrepareRun(const HostOptions& options);
+// The physics settings of a fresh run: default gravity, layer names and the collision
+// matrix from "Settings/Layers". Game code may change them for the rest of a run.
+void ResetPhysicsSettings();
 // Instantiates the scene prefab into the current scene; false (logged) when it is missing.
 bool LoadScene(const std::string& scene);
 
@@ -57,7 +60,9 @@ HostReport RunHeadless(const HostOptions& options,
 
 // Runs the scene in a window on the real clock until it is closed (or `options.frames`
 // frames when that is above 0). Null, with the reason in `error`, when no window opens.
-std::optional<HostReport> RunWindowed(const HostOptions& options, std::string* error);
+// `beforeFrames` as for RunHeadless.
+std::optional<HostReport> RunWindowed(const HostOptions& options, std::string* error,
+                                      const std::function<void(Engine&)>& beforeFrames = nullptr);
 
 uint64_t SceneDigest(const Engine& engine);
 

@@ -2,15 +2,14 @@
 
 #include "engine/core/Node.hpp"
 #include "engine/host/HeadlessHost.hpp"
-#include "engine/physics/Physics.hpp"
 #include "game/GameTypes.hpp"
 
 namespace rc {
 
 HeadlessLevel::HeadlessLevel(std::uint32_t seed)
     : m_Clock(std::make_shared<VirtualClock>()), m_Engine(std::make_unique<Engine>(m_Clock)) {
-    // Boarding a vehicle raises gravity for the rest of a run: each level is a run of its own.
-    Physics::ResetSettings();
+    // Boarding a vehicle raises gravity for the rest of a run: each level is a run of its own,
+    // and the host's set-up starts one.
     HostOptions options;
     options.seed = seed;
     PrepareRun(options);

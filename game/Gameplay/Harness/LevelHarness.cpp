@@ -96,7 +96,11 @@ bool LevelHarness::Load(const Options& options) {
         path = Battle3DScene::GetMapPrefabPath(1);
         map = InstantiateTemplate<MBattle3DScene>(path, controllerNode);
     }
-    if (!map) return false;
+    if (!map) {
+        // Nothing to play: no controller is left to start or steer.
+        DestroyImmediate(controllerNode);
+        return false;
+    }
     map->editEnemyMode = options.editEnemyMode;
     if (options.prepareMap) options.prepareMap(*map);
 
