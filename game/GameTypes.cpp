@@ -16,6 +16,9 @@
 #include "game/Battle/CapsuleColliderEntity.hpp"
 #include "game/Battle/MBattle3DScene.hpp"
 #include "game/Battle/MBattleDataConfig.hpp"
+#include "game/Gameplay/Camera/BattleCamera.hpp"
+#include "game/Gameplay/Camera/SwordsmanCamera.hpp"
+#include "game/Gameplay/Camera/WMBCamera.hpp"
 #include "game/Gameplay/Enemy/Enemy.hpp"
 #include "game/Gameplay/Harness/LevelHarness.hpp"
 #include "game/Gameplay/MBattleController.hpp"
@@ -67,6 +70,7 @@ void RegisterGameTypes() {
     // Gameplay.
     AchievedBattleResultChecker::StaticType();
     AchievedTrigger::StaticType();
+    BattleCamera::StaticType();
     ColliderOverlapChecker::StaticType();
     ColliderTrigger::StaticType();
     Enemy::StaticType();
@@ -78,9 +82,11 @@ void RegisterGameTypes() {
     RagdollCtrl::StaticType();
     ResultChecker::StaticType();
     Road::StaticType();
+    SwordsmanCamera::StaticType();
     Track::StaticType();
     Turn::StaticType();
     Vehicle::StaticType();
+    WMBCamera::StaticType();
     WinObj::StaticType();
     WinStepTrigger::StaticType();
     // UI.
