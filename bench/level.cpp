@@ -1,5 +1,6 @@
 // Whole levels of map 1 played headless at 1/60 s frames, from the start to the outcome:
-// the frame rate of the simulation with the shipped traffic and with ten times as much.
+// the frame rate of the simulation with the shipped traffic (12 vehicles), with a standard
+// level's 40 vehicles and with ten times the shipped traffic.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,21 +17,26 @@ using namespace rc;
 
 constexpr int kMaxFrames = 60 * 120;
 
-// Nine more copies of every vehicle, spread along its lane.
-void TenfoldTraffic(MBattle3DScene& map) {
+// Copies of the shipped vehicles, taken in turn, until the map holds `total`; each copy
+// keeps its lane and speed and is spread along the lane from its original.
+void Traffic(MBattle3DScene& map, int total) {
     Node* logic = map.logicItemsParent();
     if (!logic) return;
-    for (Vehicle* vehicle : logic->GetComponentsInChildren<Vehicle>(true)) {
-        for (int k = 1; k < 10; ++k) {
-            Node* copy = Instantiate(vehicle->node(), vehicle->node().parent(), true);
-            Vec3 p = copy->position();
-            p.z = -25 + std::fmod(p.z + 25 + 15.0f * static_cast<float>(k), 150.0f);
-            copy->setPosition(p);
-        }
+    const std::vector<Vehicle*> shipped = logic->GetComponentsInChildren<Vehicle>(true);
+    if (shipped.empty()) return;
+    const int n = static_cast<int>(shipped.size());
+    const int extra = std::max(total - n, 0);
+    const float spacing = 150.0f / static_cast<float>((extra + n - 1) / n + 1);
+    for (int i = 0; i < extra; ++i) {
+        Vehicle* vehicle = shipped[static_cast<size_t>(i % n)];
+        Node* copy = Instantiate(vehicle->node(), vehicle->node().parent(), true);
+        Vec3 p = copy->position();
+        p.z = -25 + std::fmod(p.z + 25 + spacing * static_cast<float>(1 + i / n), 150.0f);
+        copy->setPosition(p);
     }
 }
 
-void RunLevels(benchmark::State& state, bool chase, bool tenfold) {
+void RunLevels(benchmark::State& state, bool chase, int vehicles) {
     // The game logs its jumps and exits at error level; the console is not what is measured.
     Log::SetConsoleEnabled(false);
     int64_t frames = 0;
@@ -39,7 +45,8 @@ void RunLevels(benchmark::State& state, bool chase, bool tenfold) {
         state.PauseTiming();
         auto level = std::make_unique<HeadlessLevel>(7);
         LevelHarness::Options options;
-        if (tenfold) options.prepareMap = TenfoldTraffic;
+        if (vehicles > 0)
+            options.prepareMap = [vehicles](MBattle3DScene& map) { Traffic(map, vehicles); };
         level->Load(options, chase ? std::make_shared<ChaseBot>() : nullptr);
         state.ResumeTiming();
         frames += level->RunToOutcome(kMaxFrames);
@@ -56,17 +63,18 @@ void RunLevels(benchmark::State& state, bool chase, bool tenfold) {
 }
 
 void BM_Map01IdlePlayer(benchmark::State& state) {
-    RunLevels(state, false, false);
+    RunLevels(state, false, 0);
 }
 void BM_Map01ChaseBot(benchmark::State& state) {
-    RunLevels(state, true, false);
+    RunLevels(state, true, 0);
 }
-void BM_Map01IdlePlayerTenfoldTraffic(benchmark::State& state) {
-    RunLevels(state, false, true);
+// The argument is the number of vehicles on the map.
+void BM_Map01IdlePlayerTraffic(benchmark::State& state) {
+    RunLevels(state, false, static_cast<int>(state.range(0)));
 }
 
 BENCHMARK(BM_Map01IdlePlayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Map01ChaseBot)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Map01IdlePlayerTenfoldTraffic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Map01IdlePlayerTraffic)->Arg(40)->Arg(120)->Unit(benchmark::kMillisecond);
 
 }  // namespace
