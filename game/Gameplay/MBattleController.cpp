@@ -162,6 +162,11 @@ void MBattleController::BattleFinish() {
                                result ? FloatToString(result->score) : std::string("0")));
 }
 
+Node* MBattleController::EscapePoint() const {
+    ResultChecker* goal = m_ResultChecker.get();
+    return goal ? goal->enemyEscapePos.get() : nullptr;
+}
+
 GameRole* MBattleController::SteeredRole() const {
     rc::MBattle3DScene* scene = MBattle3DScene();
     if (scene && scene->editEnemyMode) return m_Enemy.get();

@@ -74,6 +74,8 @@ class MBattleController : public BattleController {
     void setBattleListener(IBattleControllerView* listener) override;
 
     ResultChecker* resultChecker() const { return m_ResultChecker.get(); }
+    // Where the rival escapes to past the goal: the loser walks there too. Null without a goal.
+    Node* EscapePoint() const;
     const std::vector<Ref<Road>>& roads() const { return m_Roads; }
     const std::vector<Ref<Vehicle>>& vehicles() const { return _mVehicleses; }
     Enemy* enemy() const { return m_Enemy.get(); }

@@ -7,7 +7,6 @@
 #include "game/Gameplay/Enemy/Enemy.hpp"
 #include "game/Gameplay/FSM/ActionStateType.hpp"
 #include "game/Gameplay/MBattleController.hpp"
-#include "game/Gameplay/Trigger/ResultChecker.hpp"
 
 namespace rc {
 
@@ -36,8 +35,7 @@ void ActionStateEnemyWin::Update(float deltaTime) {
     if (rc::Rigidbody* body = enemy->Rigidbody()) body->setIsKinematic(true);
     if (CapsuleCollider* capsule = enemy->capsuleCollider()) capsule->setIsTrigger(true);
     MBattleController* controller = enemy->mBattleController();
-    ResultChecker* goal = controller ? controller->resultChecker() : nullptr;
-    Node* escape = goal ? goal->enemyEscapePos.get() : nullptr;
+    Node* escape = controller ? controller->EscapePoint() : nullptr;
     if (!escape) return;
     const Vec3 target = escape->position();
     enemy->FocusTo(target, true);

@@ -16,7 +16,6 @@
 #include "game/Gameplay/FSM/PlayerActionFSM.hpp"
 #include "game/Gameplay/MBattleController.hpp"
 #include "game/Gameplay/Player/Player.hpp"
-#include "game/Gameplay/Trigger/ResultChecker.hpp"
 #include "game/Gameplay/Vehicle/Vehicle.hpp"
 
 namespace rc {
@@ -25,8 +24,7 @@ namespace {
 // Where the rival escapes to, or null when the map has no goal or the role no level.
 Node* EscapePoint(GameRole& role) {
     MBattleController* controller = role.mBattleController();
-    ResultChecker* goal = controller ? controller->resultChecker() : nullptr;
-    return goal ? goal->enemyEscapePos.get() : nullptr;
+    return controller ? controller->EscapePoint() : nullptr;
 }
 }  // namespace
 
