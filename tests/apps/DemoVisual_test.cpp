@@ -1,26 +1,20 @@
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
-
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "apps/demo/DemoComponents.hpp"
 #include "engine/host/HeadlessHost.hpp"
-#include "engine/platform/Files.hpp"
 #include "engine/platform/Log.hpp"
-#include "engine/render/Image.hpp"
-#include "engine/render/RenderSettings.hpp"
-#include "engine/window/Screen.hpp"
-#include "engine/window/VirtualDisplay.hpp"
-#include "support/EngineTest.hpp"
+#include "tests/apps/WindowedRun.hpp"
 
 // SDL keeps a D-Bus connection until the process ends; LeakSanitizer would report it.
 // SDL and the GL loader also unload the libraries they opened when they quit, and whatever
 // those libraries still held would then read as leaked: the libraries stay loaded.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 [[maybe_unused]] const bool kPinned = [] {
-    for (const char* lib : {"libdbus-1.so.3", "libGLX_mesa.so.0", "libGL.so.1", "libX11.so.6", "libxcb.so.1",
-                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    for (const char* lib : {"libdbus-1.so.3", "libGLX_mesa.so.0", "libGL.so.1", "libX11.so.6",
+                            "libxcb.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
         dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
     return true;
 }();
@@ -28,40 +22,33 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace rc {
 namespace {
 
+using DemoVisualTest = test::WindowedRunTest;
+
 struct Rgb {
     int r, g, b;
 };
 
 Rgb PixelAt(const ImageData& image, int x, int yFromTop) {
     const int y = image.height - 1 - yFromTop;  // rows are stored bottom-up
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
     return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
 }
 
 // The demo scene in a real window on a private X server, read back from its screenshot.
-TEST(DemoVisualTest, ClearColourRedBoxAndWhiteLabel) {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::string error;
-    auto display = VirtualDisplay::Start(1024, 1024, &error);
-    if (!display && !std::getenv("DISPLAY")) GTEST_SKIP() << "no X server: " << error;
-    test::TempDir dir;
+TEST_F(DemoVisualTest, ClearColourRedBoxAndWhiteLabel) {
     demo::RegisterDemoTypes();
     HostOptions options;
     options.scene = "Demo/DemoScene";
     options.frames = 3;
     options.dataDir = dir.path() / "data";
-    options.screenshot = dir.path() / "demo.png";
+    options.screenshot = screenshot();
     LogCapture quiet;
     auto report = RunWindowed(options, &error);
-    RenderSettings::Reset();
-    Screen::Reset();
     if (!report) GTEST_SKIP() << "no window: " << error;
     ASSERT_TRUE(report->sceneLoaded);
-    auto bytes = Files::ReadAllText(*options.screenshot);
-    ASSERT_TRUE(bytes) << "no screenshot written";
-    auto image = DecodeImage(*bytes, &error);
-    ASSERT_TRUE(image) << error;
+    auto image = Screenshot();
+    ASSERT_TRUE(image);
     ASSERT_EQ(image->width, 540);
     ASSERT_EQ(image->height, 960);
 

@@ -1,10 +1,11 @@
+#include "engine/host/HeadlessHost.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "apps/demo/DemoComponents.hpp"
 #include "engine/assets/Resources.hpp"
-#include "engine/host/HeadlessHost.hpp"
 #include "engine/platform/Log.hpp"
 #include "support/EngineTest.hpp"
 
@@ -12,7 +13,7 @@ namespace rc {
 namespace {
 
 class HeadlessHostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         demo::RegisterDemoTypes();
         options.scene = "Demo/DemoScene";
@@ -44,7 +45,8 @@ TEST_F(HeadlessHostTest, SameSeedAndScriptGiveTheSameRun) {
     options.script = WriteScript(R"({"events": [
         {"frame": 10, "type": "mouseMove", "x": 400, "y": 300},
         {"frame": 10, "type": "mouseDown"}, {"frame": 11, "type": "mouseUp"}]})");
-    EXPECT_NE(RunHeadless(options).stateDigest, a.stateDigest) << "the tap moved the tapper elsewhere";
+    EXPECT_NE(RunHeadless(options).stateDigest, a.stateDigest)
+        << "the tap moved the tapper elsewhere";
 }
 
 TEST_F(HeadlessHostTest, ScriptedInputEntersTheFrameLoop) {
@@ -85,8 +87,8 @@ TEST_F(HeadlessHostTest, BadScriptsAndScenesAreReportedNotFatal) {
 TEST(HostArgumentsTest, ParsesFlagsAndRejectsBadValues) {
     HostOptions o;
     bool headless = false;
-    EXPECT_EQ(ParseHostArguments({"--headless", "--frames", "12", "--seed", "7", "--scene", "A/B", "--data-dir",
-                                  "/tmp/x"},
+    EXPECT_EQ(ParseHostArguments({"--headless", "--frames", "12", "--seed", "7", "--scene", "A/B",
+                                  "--data-dir", "/tmp/x"},
                                  o, &headless),
               "");
     EXPECT_TRUE(headless);
@@ -94,8 +96,11 @@ TEST(HostArgumentsTest, ParsesFlagsAndRejectsBadValues) {
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.scene, "A/B");
     EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/x"));
-    for (auto bad : std::vector<std::vector<std::string>>{
-             {"--frames", "-1"}, {"--frames", "12x"}, {"--seed", "-3"}, {"--frames"}, {"--what", "1"}}) {
+    for (auto bad : std::vector<std::vector<std::string>>{{"--frames", "-1"},
+                                                          {"--frames", "12x"},
+                                                          {"--seed", "-3"},
+                                                          {"--frames"},
+                                                          {"--what", "1"}}) {
         HostOptions fresh;
         EXPECT_NE(ParseHostArguments(bad, fresh), "") << bad[0];
     }
