@@ -130,5 +130,28 @@ TEST(Level01, RunningStraightAheadNeverCatchesTheRival) {
     EXPECT_EQ(recordings.size(), 2u) << "the seeds should meet both recordings of map 1";
 }
 
+// The map is walled in: whichever way the joypad holds, through the traffic or not, the
+// player stays on the ground and within its edges.
+TEST(Level01, NoWayLeadsOffTheMap) {
+    const Vec2 ways[] = {{-1, 0}, {1, 0}, {0, -1}, {-1, -1}, {1, -0.3f}};
+    for (const Vec2 way : ways) {
+        HeadlessLevel level(3);
+        ASSERT_TRUE(level.Load({}, std::make_shared<LevelScript>(std::vector<LevelScript::Entry>{
+                                       {0, JoypadOp::Move(way)}})));
+        Player* me = level.controller()->me();
+        float lowest = 0, widest = 0, furthestBack = 0;
+        for (int f = 0; f < 60 * 20 && !level.harness()->result(); ++f) {
+            level.Frame();
+            const Vec3 p = me->node().position();
+            lowest = std::min(lowest, p.y);
+            widest = std::max(widest, std::abs(p.x));
+            furthestBack = std::min(furthestBack, p.z);
+        }
+        EXPECT_GT(lowest, -0.5f) << way.x << "," << way.y;
+        EXPECT_LT(widest, 15.0f) << way.x << "," << way.y;
+        EXPECT_GT(furthestBack, -30.0f) << way.x << "," << way.y;
+    }
+}
+
 }  // namespace
 }  // namespace rc
