@@ -1,5 +1,7 @@
 #include "game/Gameplay/Harness/LevelHarness.hpp"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Prefab.hpp"
@@ -25,26 +27,40 @@ std::optional<LevelScript> LevelScript::Parse(const std::string& text, std::stri
         if (error) *error = why;
         return std::nullopt;
     };
+    // A number a joypad axis can hold: finite and within a float's range.
+    auto axis = [](const nlohmann::json& v, float& out) {
+        if (!v.is_number()) return false;
+        const double d = v.get<double>();
+        if (!(std::abs(d) <= std::numeric_limits<float>::max())) return false;
+        out = static_cast<float>(d);
+        return true;
+    };
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) return fail("not JSON");
     if (!j.is_array()) return fail("a level script is an array of entries");
     std::vector<Entry> entries;
-    int lastFrame = -1;
+    int lastFrame = 0;
     for (size_t i = 0; i < j.size(); ++i) {
         const nlohmann::json& e = j[i];
         const std::string at = "/" + std::to_string(i);
         if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer())
             return fail(at + ": an entry needs an integer \"frame\"");
+        const auto frame = e["frame"].get<int64_t>();
+        if (frame < 0 || frame > std::numeric_limits<int>::max())
+            return fail(at + "/frame: a frame from 0 to " +
+                        std::to_string(std::numeric_limits<int>::max()));
         Entry entry;
-        entry.frame = e["frame"].get<int>();
+        entry.frame = static_cast<int>(frame);
         if (entry.frame < lastFrame) return fail(at + ": frames must not go back");
         lastFrame = entry.frame;
         if (e.contains("move")) {
             const nlohmann::json& m = e["move"];
-            if (!m.is_array() || m.size() != 2 || !m[0].is_number() || !m[1].is_number())
-                return fail(at + "/move: expected [x, y]");
-            entry.op = JoypadOp::Move({m[0].get<float>(), m[1].get<float>()});
-        } else if (e.value("stop", false)) {
+            Vec2 offset;
+            if (!m.is_array() || m.size() != 2 || !axis(m[0], offset.x) || !axis(m[1], offset.y))
+                return fail(at + "/move: expected [x, y], two numbers");
+            entry.op = JoypadOp::Move(offset);
+        } else if (const auto stop = e.find("stop");
+                   stop != e.end() && stop->is_boolean() && stop->get<bool>()) {
             entry.op = JoypadOp::Stop();
         } else {
             return fail(at + ": an entry is a \"move\" or a \"stop\"");

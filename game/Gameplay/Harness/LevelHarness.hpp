@@ -48,6 +48,7 @@ class LevelScript : public LevelDriver {
     explicit LevelScript(std::vector<Entry> entries);
 
     JoypadOp Drive(LevelHarness& harness) override;
+    const std::vector<Entry>& entries() const { return m_Entries; }
 
   private:
     std::vector<Entry> m_Entries;

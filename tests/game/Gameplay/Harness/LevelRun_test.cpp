@@ -99,6 +99,41 @@ TEST(LevelArguments, AnUnreadableOrMalformedLevelScriptIsRefusedBeforeTheRun) {
     EXPECT_NE(error.find("a \"move\" or a \"stop\""), std::string::npos) << error;
 }
 
+TEST(LevelScriptText, ATimelineParsesAndEverythingElseIsRefusedWithItsPlace) {
+    std::string error;
+    const auto script =
+        LevelScript::Parse(R"([{"frame": 0, "move": [0.5, 1]}, {"frame": 0, "stop": true},
+                                               {"frame": 90, "move": [-1, 0]}])",
+                           &error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->entries().size(), 3u);
+    EXPECT_EQ(script->entries()[0].op.kind, JoypadOp::Kind::Move);
+    EXPECT_EQ(script->entries()[0].op.offset.x, 0.5f);
+    EXPECT_EQ(script->entries()[1].op.kind, JoypadOp::Kind::Stop);
+    EXPECT_EQ(script->entries()[2].frame, 90);
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"{", "not JSON"},
+        {R"({"frame": 0})", "a level script is an array of entries"},
+        {R"([{"move": [0, 1]}])", "/0: an entry needs an integer \"frame\""},
+        {R"([{"frame": 1.5, "stop": true}])", "/0: an entry needs an integer \"frame\""},
+        {R"([{"frame": -1, "stop": true}])", "/0/frame: a frame from 0 to 2147483647"},
+        {R"([{"frame": 99999999999, "stop": true}])", "/0/frame: a frame from 0 to 2147483647"},
+        {R"([{"frame": 5, "stop": true}, {"frame": 4, "stop": true}])",
+         "/1: frames must not go back"},
+        {R"([{"frame": 0, "move": [0]}])", "/0/move: expected [x, y], two numbers"},
+        {R"([{"frame": 0, "move": [1e300, 0]}])", "/0/move: expected [x, y], two numbers"},
+        {R"([{"frame": 0, "move": ["a", 0]}])", "/0/move: expected [x, y], two numbers"},
+        {R"([{"frame": 0, "stop": 1}])", "/0: an entry is a \"move\" or a \"stop\""},
+        {R"([{"frame": 0, "stop": false}])", "/0: an entry is a \"move\" or a \"stop\""},
+    };
+    for (const auto& [text, why] : refused) {
+        error.clear();
+        EXPECT_FALSE(LevelScript::Parse(text, &error)) << text;
+        EXPECT_EQ(error, why) << text;
+    }
+}
+
 class DeviceJoypadTest : public test::EngineTest {
   protected:
     DeviceJoypadTest() { Input::Reset(); }
