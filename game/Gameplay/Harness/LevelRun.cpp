@@ -12,6 +12,7 @@
 #include "game/GameTypes.hpp"
 #include "game/Gameplay/Harness/ChaseBot.hpp"
 #include "game/Gameplay/Harness/DeviceJoypad.hpp"
+#include "game/Gameplay/Harness/RandomJoypad.hpp"
 
 namespace rc {
 
@@ -27,6 +28,8 @@ const char* DriverName(LevelRunOptions::Driver driver) {
     switch (driver) {
         case LevelRunOptions::Driver::Chase:
             return "chase";
+        case LevelRunOptions::Driver::Random:
+            return "random";
         case LevelRunOptions::Driver::Script:
             return "script";
         case LevelRunOptions::Driver::Device:
@@ -38,11 +41,12 @@ const char* DriverName(LevelRunOptions::Driver driver) {
 }  // namespace
 
 std::string LevelUsage() {
-    return "       roadchase [--headless] --map N [--level L] [--bot chase | --level-script FILE]\n"
+    return "       roadchase [--headless] --map N [--level L] [--bot chase|random | --level-script "
+           "FILE]\n"
            "                 plays one map: with the mouse, a finger or the arrow keys, by the "
            "chase\n"
-           "                 bot, or by a joypad timeline [{\"frame\": 0, \"move\": [x, y]}, "
-           "{\"frame\": N, \"stop\": true}]\n";
+           "                 bot, by a random thumb, or by a joypad timeline\n"
+           "                 [{\"frame\": 0, \"move\": [x, y]}, {\"frame\": N, \"stop\": true}]\n";
 }
 
 std::string TakeLevelArguments(std::vector<std::string>& args,
@@ -62,12 +66,14 @@ std::string TakeLevelArguments(std::vector<std::string>& args,
         } else if (a == "--level") {
             if (!ParseCount(v, level->level)) return "--level needs a level number of 1 or more";
         } else if (a == "--bot") {
-            if (v != "chase") return "--bot knows one bot: chase";
+            if (v != "chase" && v != "random") return "--bot is chase or random";
             if (level->driver == LevelRunOptions::Driver::Script)
                 return "--bot and --level-script exclude each other";
-            level->driver = LevelRunOptions::Driver::Chase;
+            level->driver =
+                v == "chase" ? LevelRunOptions::Driver::Chase : LevelRunOptions::Driver::Random;
         } else {
-            if (level->driver == LevelRunOptions::Driver::Chase)
+            if (level->driver == LevelRunOptions::Driver::Chase ||
+                level->driver == LevelRunOptions::Driver::Random)
                 return "--bot and --level-script exclude each other";
             level->driver = LevelRunOptions::Driver::Script;
             level->levelScript = v;
@@ -103,6 +109,9 @@ std::shared_ptr<LevelDriver> LevelRunner::NewDriver() const {
     switch (m_Options.driver) {
         case LevelRunOptions::Driver::Chase:
             return std::make_shared<ChaseBot>();
+        case LevelRunOptions::Driver::Random:
+            return std::make_shared<RandomJoypad>(
+                m_Seed ^ (static_cast<std::uint32_t>(m_Tries) * 0x9E3779B9u));
         // Every try replays the timeline from its start.
         case LevelRunOptions::Driver::Script:
             return std::make_shared<LevelScript>(*m_Script);
@@ -112,7 +121,8 @@ std::shared_ptr<LevelDriver> LevelRunner::NewDriver() const {
     return std::make_shared<DeviceJoypad>();
 }
 
-bool LevelRunner::Load() {
+bool LevelRunner::Load(std::uint32_t seed) {
+    m_Seed = seed;
     RegisterGameTypes();
     ++m_Tries;
     m_OutcomeSeen = false;
@@ -138,7 +148,7 @@ void LevelRunner::Restart() {
     if (LevelHarness* old = m_Harness.get()) DestroyImmediate(&old->node());
     // Boarding raises gravity for the rest of a run: every try is a run of its own.
     ResetPhysicsSettings();
-    Load();
+    Load(m_Seed);
 }
 
 void LevelRunner::BeginFrame() {
@@ -210,7 +220,7 @@ std::optional<nlohmann::json> RunLevelWindowed(const HostOptions& host, LevelRun
                                                std::string* error) {
     auto report = RunWindowed(WithoutScene(host), error, [&](Engine& engine) {
         Time::setTargetFrameRate(60);  // the game's own rate; the window would run flat out
-        runner.Load();
+        runner.Load(host.seed);
         engine.AddSystem(&runner);
     });
     if (!report) return std::nullopt;
@@ -221,7 +231,7 @@ nlohmann::json RunLevelHeadless(const HostOptions& host, LevelRunner& runner) {
     HostOptions options = WithoutScene(host);
     if (options.frames <= 0) options.frames = kMaxHeadlessFrames;
     const HostReport report = RunHeadless(options, [&](Engine& engine) {
-        runner.Load();
+        runner.Load(host.seed);
         engine.AddSystem(&runner);
     });
     return Combine(report, runner);

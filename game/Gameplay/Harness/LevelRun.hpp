@@ -17,13 +17,13 @@ namespace rc {
 
 // One map played on its own from the program's command line, in the window or headless.
 struct LevelRunOptions {
-    enum class Driver { Device, Chase, Script };
+    enum class Driver { Device, Chase, Random, Script };
 
     int mapId = 1;
     int level = 1;
     // Device: the window's pointer and arrow keys, or the --script input timeline headless;
-    // the level waits for the first move, as the game's own interface does. The bot and a
-    // level script start the level at once.
+    // the level waits for the first move, as the game's own interface does. The bots (the
+    // chase bot, the random thumb of soak runs) and a level script start the level at once.
     Driver driver = Driver::Device;
     std::filesystem::path levelScript;
 };
@@ -46,8 +46,9 @@ class LevelRunner final : public EngineSystem {
     static std::optional<LevelRunner> Create(const LevelRunOptions& options, bool windowed,
                                              std::string* error);
 
-    // Builds the level in the current scene; false (logged) when the map is missing.
-    bool Load();
+    // Builds the level in the current scene; false (logged) when the map is missing. The
+    // seed is the run's: the random thumb takes its own from it, another one each try.
+    bool Load(std::uint32_t seed);
     void BeginFrame() override;
     void EndFrame() override;
 
@@ -69,6 +70,7 @@ class LevelRunner final : public EngineSystem {
     Ref<LevelHarness> m_Harness;
     bool m_Loaded = false;
     int m_Tries = 0;
+    std::uint32_t m_Seed = 1;
     bool m_OutcomeSeen = false;
     // The latest try as of the last frame's end.
     bool m_Started = false;
