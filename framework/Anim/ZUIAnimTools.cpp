@@ -129,9 +129,11 @@ ZUIAnimTools::AnimHandle ZUIAnimTools::UIAlpha(Node* imgTxt, float targetAlpha, 
     std::vector<float> txt(imgTxt->GetComponentsInChildren<Text>(true).size(), targetAlpha);
     std::vector<float> raw(imgTxt->GetComponentsInChildren<RawImage>(true).size(), targetAlpha);
     if (!node().activeInHierarchy()) {
+        // Worded before the end action runs: it may destroy this component.
+        const std::string error =
+            "UIAlpha on \"" + name() + "\": the node is not active in the hierarchy, nothing fades";
         CallBack(callback);
-        GameDebug::LogError("UIAlpha on \"" + name() +
-                            "\": the node is not active in the hierarchy, nothing fades");
+        GameDebug::LogError(error);
         return {};
     }
     Queue(time, std::move(callback));

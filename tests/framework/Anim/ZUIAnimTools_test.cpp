@@ -237,6 +237,21 @@ TEST_F(ZUIAnimToolsTest, FadeOnAnInactiveNodeCallsBackAtOnceLogsOneErrorAndLeave
     EXPECT_EQ(calls.size(), 1u);
 }
 
+TEST_F(ZUIAnimToolsTest, AnEndActionCalledAtOnceMayDestroyTheComponent) {
+    auto* colourer = Node::Create("Colourer")->AddComponent<ZUIAnimTools>();
+    Ref<ZUIAnimTools> colourerRef(colourer);
+    // Nothing to colour under the root: the end action runs from the routine's first step.
+    colourer->UIColor(root, Color::red(), 1, [colourer] { DestroyImmediate(colourer); });
+    EXPECT_FALSE(colourerRef);
+
+    panel->SetActive(false);
+    LogCapture log;
+    tools->UIAlpha(root, 0, 0.5f, [this] { DestroyImmediate(tools); });
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_EQ(panel->GetComponent<ZUIAnimTools>(), nullptr);
+    Frames(1, kQuarter);
+}
+
 TEST_F(ZUIAnimToolsTest, ATargetUnderAnInactiveNodeStillFadesWhenTheToolsAreActive) {
     Node* hidden = Node::Create("Hidden", panel);
     auto* image = AddGraphic<Image>(hidden, "I", {1, 1, 1, 1});
