@@ -5,6 +5,7 @@
 #include "framework/Anim/ZRoleAnim.hpp"
 #include "framework/Anim/ZTransformAnim.hpp"
 #include "framework/Anim/ZTranslateAnim.hpp"
+#include "framework/Anim/ZUIAnimTools.hpp"
 #include "framework/Audio/AudioController.hpp"
 #include "framework/Utils/DelayDestroy.hpp"
 #include "framework/Utils/DoActionDelay.hpp"
@@ -54,6 +55,7 @@ void RegisterGameTypes() {
     ZRoleAnim::StaticType();
     ZTransformAnim::StaticType();
     ZTranslateAnim::StaticType();
+    ZUIAnimTools::StaticType();
     NormalSceneLoadingAnim::StaticType();
     ViewControllerNav::StaticType();
     // Shell.
