@@ -7,6 +7,8 @@
 #include "framework/Anim/ZTranslateAnim.hpp"
 #include "framework/Anim/ZUIAnimTools.hpp"
 #include "framework/Audio/AudioController.hpp"
+#include "framework/UI/JoyPad.hpp"
+#include "framework/UI/JoyPadEvent.hpp"
 #include "framework/Utils/DelayDestroy.hpp"
 #include "framework/Utils/DoActionDelay.hpp"
 #include "framework/View/NormalSceneLoadingAnim.hpp"
@@ -49,6 +51,8 @@ void RegisterGameTypes() {
     // Framework.
     AudioController::StaticType();
     DelayDestroy::StaticType();
+    JoyPad::StaticType();
+    JoyPadEvent::StaticType();
     DoActionDelay::StaticType();
     SelfRotate::StaticType();
     ZRendererAnim::StaticType();
