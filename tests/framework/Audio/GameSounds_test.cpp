@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/Resources.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "framework/Audio/Audio.hpp"
+#include "framework/Resource/ResourceManager.hpp"
+
+namespace rc {
+namespace {
+
+// The sounds and music the game plays are in the shipped resource store, where the
+// loaders look for them, and are of a sensible length for what they are.
+struct GameSound {
+    const char* what;
+    std::shared_ptr<AudioClip> (*load)();
+    float minSeconds, maxSeconds;
+};
+
+class GameSoundsTest : public ::testing::TestWithParam<GameSound> {
+  protected:
+    void SetUp() override {
+        Resources::SetRoot({});
+        Resources::ClearCache();
+    }
+};
+
+TEST_P(GameSoundsTest, IsInTheStore) {
+    const GameSound& c = GetParam();
+    const std::shared_ptr<AudioClip> clip = c.load();
+    ASSERT_NE(clip, nullptr) << c.what;
+    EXPECT_GE(clip->length(), c.minSeconds);
+    EXPECT_LE(clip->length(), c.maxSeconds);
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_FALSE(clip->file().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Played, GameSoundsTest,
+    ::testing::Values(
+        GameSound{"click", [] { return ResourceManager::LoadUIAudio(Audio::btn_common); }, 0.02f,
+                  0.3f},
+        GameSound{"pop_in", [] { return ResourceManager::LoadUIAudio(Audio::ui_scale); }, 0.05f, 1},
+        GameSound{"pop_out", [] { return ResourceManager::LoadUIAudio(Audio::ui_scale_disappear); },
+                  0.05f, 1},
+        GameSound{"cover", [] { return ResourceManager::LoadUIAudio(Audio::scene_load); }, 0.1f, 2},
+        GameSound{"win", [] { return ResourceManager::LoadBattleSceneAudio(Audio::me_win); }, 0.5f,
+                  4},
+        GameSound{"lose", [] { return ResourceManager::LoadBattleSceneAudio(Audio::me_lose); },
+                  0.5f, 4},
+        GameSound{"home_music",
+                  [] { return ResourceManager::LoadAudio(ResourceManager::homeSceneMusic); }, 5,
+                  60},
+        GameSound{"battle_music",
+                  [] { return ResourceManager::LoadAudio(ResourceManager::battleSceneMusic); }, 5,
+                  60}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace rc
