@@ -7,6 +7,8 @@
 #include "framework/Anim/ZTranslateAnim.hpp"
 #include "framework/Anim/ZUIAnimTools.hpp"
 #include "framework/Audio/AudioController.hpp"
+#include "framework/Audio/ButtonSFX.hpp"
+#include "framework/Audio/Pool.hpp"
 #include "framework/UI/JoyPad.hpp"
 #include "framework/UI/JoyPadEvent.hpp"
 #include "framework/Utils/DelayDestroy.hpp"
@@ -50,6 +52,8 @@ namespace rc {
 void RegisterGameTypes() {
     // Framework.
     AudioController::StaticType();
+    ButtonSFX::StaticType();
+    Pool::StaticType();
     DelayDestroy::StaticType();
     JoyPad::StaticType();
     JoyPadEvent::StaticType();

@@ -1,35 +1,63 @@
 #include "game/Gameplay/Harness/DeviceJoypad.hpp"
 
+#include "engine/assets/Prefab.hpp"
+#include "engine/core/Layers.hpp"
+#include "engine/core/Node.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasScaler.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/GraphicRaycaster.hpp"
+#include "engine/ui/StandaloneInputModule.hpp"
+#include "framework/Resource/ResourceManager.hpp"
+#include "framework/UI/JoyPad.hpp"
+#include "framework/UI/PanelCommon.hpp"
+#include "framework/Utils/GameDebug.hpp"
 
 namespace rc {
 
-JoypadOp DeviceJoypad::Drive(LevelHarness&) {
-    bool held = false;
-    Vec2 position;
-    if (Input::touchCount() > 0) {
-        const Touch touch = Input::GetTouch(0);
-        held = touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled;
-        position = touch.position;
-    } else {
-        held = Input::GetMouseButton(0);
-        position = Input::mousePosition();
+bool DeviceJoypad::Build(Node& parent) {
+    if (!EventSystem::current()) {
+        Node* events = Node::Create("EventSystem", &parent);
+        events->AddComponent<EventSystem>();
+        events->AddComponent<StandaloneInputModule>();
     }
-    if (held || m_PressPoint) return DrivePointer(held, position);
-    return DriveKeys();
+    auto prefab = ResourceManager::Load<Prefab>(kJoyPadPath);
+    if (!prefab) {
+        GameDebug::LogError(std::string("joypad missing: ") + kJoyPadPath);
+        return false;
+    }
+    Node* canvasNode = Node::Create("JoyPadCanvas", &parent);
+    canvasNode->setLayer(LayerMask::NameToLayer("UI"));
+    auto* canvas = canvasNode->AddComponent<Canvas>();
+    canvas->setRenderMode(RenderMode::ScreenSpaceCamera);
+    canvas->setWorldCamera(PanelCommon::uiCamera());
+    auto* scaler = canvasNode->AddComponent<CanvasScaler>();
+    scaler->setUiScaleMode(ScaleMode::ScaleWithScreenSize);
+    scaler->setScreenMatchMode(ScreenMatchMode::MatchWidthOrHeight);
+    scaler->setReferenceResolution({PanelCommon::defaultUIWidth, PanelCommon::defaultUIHeight});
+    scaler->setMatchWidthOrHeight(PanelCommon::GetScalerMatch());
+    canvasNode->AddComponent<GraphicRaycaster>();
+
+    Node* root = Instantiate(*prefab, canvasNode);
+    JoyPad* pad = root ? root->GetComponentInChildren<JoyPad>(true) : nullptr;
+    if (!pad) {
+        GameDebug::LogError(std::string("joypad without a JoyPad: ") + kJoyPadPath);
+        return false;
+    }
+    m_Pad = pad;
+    pad->onMove = [this](Vec2 offset) { m_FromPad = JoypadOp::Move(offset); };
+    pad->onStop = [this](Vec2) { m_FromPad = JoypadOp::Stop(); };
+    return true;
 }
 
-JoypadOp DeviceJoypad::DrivePointer(bool held, Vec2 position) {
-    if (!held) {
-        m_PressPoint.reset();
-        return JoypadOp::Stop();
+JoypadOp DeviceJoypad::Drive(LevelHarness&) {
+    if (m_FromPad) {
+        const JoypadOp op = *m_FromPad;
+        m_FromPad.reset();
+        return op;
     }
-    if (!m_PressPoint) m_PressPoint = position;
-    Vec2 offset = position - *m_PressPoint;
-    const float length = offset.magnitude();
-    if (length < kDeadZone) return {};
-    if (length > kReach) offset = offset * (kReach / length);
-    return JoypadOp::Move(offset * (1.0f / kReach));
+    return DriveKeys();
 }
 
 JoypadOp DeviceJoypad::DriveKeys() {

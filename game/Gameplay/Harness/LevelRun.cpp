@@ -118,7 +118,7 @@ std::shared_ptr<LevelDriver> LevelRunner::NewDriver() const {
         case LevelRunOptions::Driver::Device:
             break;
     }
-    return std::make_shared<DeviceJoypad>();
+    return nullptr;
 }
 
 bool LevelRunner::Load(std::uint32_t seed) {
@@ -133,7 +133,13 @@ bool LevelRunner::Load(std::uint32_t seed) {
     m_EndFrame = -1;
     auto* harness = Node::Create("LevelHarness")->AddComponent<LevelHarness>();
     m_Harness = harness;
-    harness->SetDriver(NewDriver());
+    if (m_Options.driver == LevelRunOptions::Driver::Device) {
+        auto pad = std::make_shared<DeviceJoypad>();
+        pad->Build(harness->node());
+        harness->SetDriver(pad);
+    } else {
+        harness->SetDriver(NewDriver());
+    }
     LevelHarness::Options options;
     options.mapId = m_Options.mapId;
     options.level = m_Options.level;

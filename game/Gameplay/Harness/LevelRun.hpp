@@ -61,6 +61,7 @@ class LevelRunner final : public EngineSystem {
 
   private:
     LevelRunner(LevelRunOptions options, bool windowed, std::optional<LevelScript> script);
+    // The driver of a bot or a script; the device joypad is built with the level's UI.
     std::shared_ptr<LevelDriver> NewDriver() const;
     void Restart();
 

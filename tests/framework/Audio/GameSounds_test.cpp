@@ -5,8 +5,12 @@
 
 #include "engine/assets/Resources.hpp"
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "framework/Audio/Audio.hpp"
+#include "framework/Audio/AudioController.hpp"
 #include "framework/Resource/ResourceManager.hpp"
+#include "support/EngineTest.hpp"
 
 namespace rc {
 namespace {
@@ -57,6 +61,32 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return ResourceManager::LoadAudio(ResourceManager::battleSceneMusic); }, 5,
                   60}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The shipped audio-source template: an interface sound plays through a pooled copy of it,
+// unattenuated wherever the controller stands, and the copy goes back when the sound ends.
+class ShippedTemplateTest : public test::EngineTest {
+  protected:
+    ShippedTemplateTest() {
+        Resources::SetRoot({});
+        Resources::ClearCache();
+        engine().AddSystem(&audio);
+    }
+    ~ShippedTemplateTest() override { engine().RemoveSystem(&audio); }
+    AudioSystem audio;
+};
+
+TEST_F(ShippedTemplateTest, AClickPlaysThroughAPooledTwoDimensionalSource) {
+    AudioController* controller = AudioController::instance();
+    ASSERT_NE(controller, nullptr);
+    AudioSource* source = controller->PlayUISound(Audio::btn_common);
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(source->spatialBlend(), 0);
+    EXPECT_FALSE(source->playOnAwake());
+    Frames(60);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_TRUE(controller->activeList.empty()) << "the finished click went back to the pool";
+}
 
 }  // namespace
 }  // namespace rc

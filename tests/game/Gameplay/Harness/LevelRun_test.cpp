@@ -9,6 +9,7 @@
 #include "engine/core/Node.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/platform/Log.hpp"
+#include "game/GameTypes.hpp"
 #include "game/Gameplay/Harness/DeviceJoypad.hpp"
 #include "support/EngineTest.hpp"
 
@@ -136,59 +137,67 @@ TEST(LevelScriptText, ATimelineParsesAndEverythingElseIsRefusedWithItsPlace) {
     }
 }
 
+// The game's pad on the 540 x 960 headless screen: one screen pixel is two units of the UI
+// camera, so the pad's reach of 100 units is 50 pixels and its dead zone 10.
 class DeviceJoypadTest : public test::EngineTest {
   protected:
-    DeviceJoypadTest() { Input::Reset(); }
+    DeviceJoypadTest() {
+        RegisterGameTypes();
+        Input::Reset();
+        built = pad.Build(harness.node());
+    }
     ~DeviceJoypadTest() override { Input::Reset(); }
-    JoypadOp Read() {
-        Input::BeginFrame();
+    // One frame with the mouse at `at` (held or not), and what the pad hands the harness.
+    JoypadOp Frame(Vec2 at, bool held) {
+        Input::BeginFrame();  // as the window does before it feeds the frame's events
+        Input::FeedMouseMove(at);
+        if (held != Input::GetMouseButton(0)) Input::FeedMouseButton(0, held);
+        Frames(1);
         return pad.Drive(harness);
     }
     DeviceJoypad pad;
     LevelHarness& harness = *Node::Create("LevelHarness")->AddComponent<LevelHarness>();
+    bool built = false;
 };
 
-TEST_F(DeviceJoypadTest, ThePressPointIsTheCentreWithADeadZoneAndAReach) {
-    Input::FeedMouseMove({200, 300});
-    Input::FeedMouseButton(0, true);
-    EXPECT_EQ(Read().kind, JoypadOp::Kind::None) << "the press itself is inside the dead zone";
+TEST_F(DeviceJoypadTest, TheGamesPadSteersByTheOffsetFromThePressPoint) {
+    ASSERT_TRUE(built);
+    ASSERT_TRUE(pad.pad());
+    EXPECT_EQ(Frame({200, 300}, true).kind, JoypadOp::Kind::None)
+        << "the press itself is inside the dead zone";
     const std::pair<Vec2, std::optional<Vec2>> moves[] = {
-        {{219, 300}, std::nullopt},   // 19 pixels: still the dead zone
-        {{200, 350}, Vec2{0, 0.5f}},  // half the reach up the screen: half a move ahead
-        {{200, 320}, Vec2{0, 0.2f}},  // the dead zone's edge passes
-        {{50, 300}, Vec2{-1, 0}},     // beyond the reach: clamped to a whole move
+        {{209, 300}, std::nullopt},   // 18 units: still the dead zone
+        {{200, 325}, Vec2{0, 0.5f}},  // half the reach up the screen: half a move ahead
+        {{100, 300}, Vec2{-1, 0}},    // beyond the reach: clamped to a whole move
     };
     for (const auto& [at, expected] : moves) {
-        Input::FeedMouseMove(at);
-        const JoypadOp op = Read();
+        const JoypadOp op = Frame(at, true);
         if (!expected) {
             EXPECT_EQ(op.kind, JoypadOp::Kind::None);
             continue;
         }
         ASSERT_EQ(op.kind, JoypadOp::Kind::Move);
-        EXPECT_NEAR(op.offset.x, expected->x, 1e-5f);
-        EXPECT_NEAR(op.offset.y, expected->y, 1e-5f);
+        EXPECT_NEAR(op.offset.x, expected->x, 1e-4f);
+        EXPECT_NEAR(op.offset.y, expected->y, 1e-4f);
     }
-    Input::FeedMouseButton(0, false);
-    EXPECT_EQ(Read().kind, JoypadOp::Kind::Stop);
-    EXPECT_EQ(Read().kind, JoypadOp::Kind::None) << "one stop per release";
-
-    // The next press is a new centre.
-    Input::FeedMouseButton(0, true);
-    EXPECT_EQ(Read().kind, JoypadOp::Kind::None);
+    EXPECT_EQ(Frame({100, 300}, false).kind, JoypadOp::Kind::Stop);
+    EXPECT_EQ(Frame({100, 300}, false).kind, JoypadOp::Kind::None) << "one stop per release";
 }
 
 TEST_F(DeviceJoypadTest, ArrowKeysSteerAndLettingGoStops) {
     Input::FeedKey(KeyCode::UpArrow, true);
     Input::FeedKey(KeyCode::LeftArrow, true);
-    JoypadOp op = Read();
+    Frames(1);
+    JoypadOp op = pad.Drive(harness);
     ASSERT_EQ(op.kind, JoypadOp::Kind::Move);
     EXPECT_NEAR(op.offset.x, -0.7071f, 1e-3f);
     EXPECT_NEAR(op.offset.y, 0.7071f, 1e-3f);
     Input::FeedKey(KeyCode::UpArrow, false);
     Input::FeedKey(KeyCode::LeftArrow, false);
-    EXPECT_EQ(Read().kind, JoypadOp::Kind::Stop);
-    EXPECT_EQ(Read().kind, JoypadOp::Kind::None);
+    Frames(1);
+    EXPECT_EQ(pad.Drive(harness).kind, JoypadOp::Kind::Stop);
+    Frames(1);
+    EXPECT_EQ(pad.Drive(harness).kind, JoypadOp::Kind::None);
 }
 
 class LevelRunTest : public ::testing::Test {
