@@ -71,6 +71,11 @@ bool Near(const Quat& a, const Quat& b) {
     return std::fabs(Quat::Dot(a, b)) >= 1 - 1e-6f;
 }
 
+// The shape of a body without solids.
+bool IsEmpty(const btCollisionShape& shape) {
+    return shape.getShapeType() == EMPTY_SHAPE_PROXYTYPE;
+}
+
 template <class F>
 void Guarded(Component& c, const char* callIn, F&& f) {
     try {
@@ -131,13 +136,15 @@ class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
     btManifoldArray manifolds_;
 };
 
-// Keeps pairs that can never report out of the broad phase: two static colliders, two
-// colliders of the same body, two solids of which neither is dynamic. The first two change
-// only when a collider gets a new object, the last when a body changes (MotionChanged).
+// Keeps pairs that can never report out of the broad phase: a body without solids, two
+// static colliders, two colliders of the same body, two solids of which neither is dynamic.
+// The first changes only with the body's shape (ShapeReplaced), the next two when a
+// collider gets a new object, the last when a body changes (MotionChanged).
 struct PhysicsWorld::BroadphaseFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (IsEmpty(*o0->getCollisionShape()) || IsEmpty(*o1->getCollisionShape())) return false;
         if (o0->getUserIndex() == 0 || o1->getUserIndex() == 0)
             return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
                    (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
@@ -147,6 +154,21 @@ struct PhysicsWorld::BroadphaseFilter final : btOverlapFilterCallback {
         // dynamic has its pairs looked for again.
         return ((t0 | t1) & kTagBody) && (b0 == 0 || b0 != b1) &&
                ((t0 | t1) & (kTagTrigger | kTagDynamic));
+    }
+};
+
+// Bullet's world, but the bounds of a body without solids are left alone: it meets nothing
+// (BroadphaseFilter), and a kinematic one would otherwise be taken out of the broad phase's
+// tree and put back, and its neighbours looked for, every step it moves.
+class PhysicsWorld::BulletWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (o->isActive() && !IsEmpty(*o->getCollisionShape())) updateSingleAabb(o);
+        }
     }
 };
 
@@ -236,8 +258,8 @@ PhysicsWorld::PhysicsWorld(Passkey, Engine& engine)
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       filter_(std::make_unique<BroadphaseFilter>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())),
+      world_(std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                           config_.get())),
       emptyShape_(std::make_unique<btEmptyShape>()),
       appliedGravity_(Physics::gravity()) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
@@ -470,17 +492,22 @@ void PhysicsWorld::ReshapeCollider(Collider& c) {
     if (c.object_) {
         c.object_->setCollisionShape(c.shape_.get());
         PlaceObject(c);
-        ShapeReplaced(*c.object_);
+        ShapeReplaced(*c.object_, *old);
     } else if (c.body_) {
         c.body_->RebuildShape();
     }
 }
 
-void PhysicsWorld::ShapeReplaced(btCollisionObject& o) {
-    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
-        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
-        world_->updateSingleAabb(&o);
-    }
+void PhysicsWorld::ShapeReplaced(btCollisionObject& o, const btCollisionShape& previous) {
+    if (!o.getBroadphaseHandle()) return;
+    // A body without solids is in no pair (BroadphaseFilter): one that gains its first solid
+    // or loses its last has its pairs looked for afresh.
+    if (IsEmpty(previous) != IsEmpty(*o.getCollisionShape()))
+        world_->refreshBroadphaseProxy(&o);
+    else
+        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(o.getBroadphaseHandle(),
+                                                                    dispatcher_.get());
+    world_->updateSingleAabb(&o);
 }
 
 void PhysicsWorld::RetypeCollider(Collider& c) {

@@ -69,6 +69,7 @@ class PhysicsWorld final : public EngineSystem,
     friend class CharacterJoint;
     class Dispatcher;
     struct BroadphaseFilter;
+    class BulletWorld;
     struct ClosestRay;
     struct AllRays;
 
@@ -140,7 +141,7 @@ class PhysicsWorld final : public EngineSystem,
     // A body turned kinematic or dynamic.
     void MotionChanged(Rigidbody& rb);
     // Drops Bullet's cached contacts of an object whose shape changed, and its bounds.
-    void ShapeReplaced(btCollisionObject& o);
+    void ShapeReplaced(btCollisionObject& o, const btCollisionShape& previous);
     void UpdateLocalPose(Collider& c) const;
     void Reattach(Collider& c);
     void PurgePairs(Collider& c);

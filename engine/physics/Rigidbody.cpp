@@ -327,10 +327,11 @@ void Rigidbody::RebuildShape() {
     comPosition_ = FromBt(principal.getOrigin());
     comRotation_ = FromBt(principal.getRotation()).normalized();
     inertia_ = FromBt(inertia);
+    const btCollisionShape* replaced = body_->getCollisionShape();
     body_->setCollisionShape(shape);
     ApplyMotion();
     PlaceFromNode(true);
-    w.ShapeReplaced(*body_);
+    w.ShapeReplaced(*body_, *replaced);
     for (CharacterJoint* j : joints_) j->RefreshFrames();
 }
 

@@ -197,6 +197,30 @@ TEST_F(PairLifetimeTest, SwitchingKinematicKeepsACollisionWithADynamicBody) {
     EXPECT_NEAR(upper->node().position().y, 1.5f, 0.02f);
 }
 
+// A body without solids meets nothing and is left out of the broad phase's pairs. Standing
+// still in a trigger volume, it is found there once it gains a solid, and the contact ends
+// once the solid goes.
+TEST_F(PairLifetimeTest, ABodyMeetsTheVolumeItStandsInOnceItHasASolid) {
+    ContactLog* volumeLog = Log(Box("Volume", {0, 0, 0}, {4, 4, 4}, Motion::Static, true));
+    Node* carrier = Node::Create("Carrier");
+    carrier->setPosition({0.5f, 0.5f, 0.5f});
+    carrier->AddComponent<Rigidbody>()->setIsKinematic(true);
+    Frames(3);
+    EXPECT_EQ(volumeLog->Take(), Strings{});
+
+    auto* solid = carrier->AddComponent<BoxCollider>();
+    solid->setSize({0.01f, 0.01f, 0.01f});
+    Frames(2);
+    EXPECT_EQ(volumeLog->Take(), (Strings{"TriggerEnter:Carrier", "TriggerStay:Carrier"}));
+
+    solid->setEnabled(false);
+    Frames(2);
+    EXPECT_EQ(volumeLog->Take(), Strings{"TriggerExit:Carrier"});
+    solid->setEnabled(true);
+    Frames(1);
+    EXPECT_EQ(volumeLog->Take(), Strings{"TriggerEnter:Carrier"});
+}
+
 // ---- call-ins that change the scene while contacts are told ----
 
 // Three boxes enter a volume in the same step. The first call-in destroys one of the
