@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/Layers.hpp"
+#include "engine/physics/BoxOverlap.hpp"
 #include "engine/physics/BulletMath.hpp"
 #include "engine/physics/CharacterJoint.hpp"
 #include "engine/physics/Collider.hpp"
@@ -105,16 +106,48 @@ class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
         return btCollisionDispatcher::needsResponse(a, b) && ObjectsMeet(a, b);
     }
 
+    // Pairs of two of our boxes, one or both triggers, found overlapping in this step's
+    // narrow phase: they have no manifold.
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> boxOverlaps;
+
   private:
-    // Bullet's own near callback, but for triggers: Bullet keeps contact points from step
-    // to step to warm-start the solver, and lets an old point live on while a shape slides
-    // through another. A trigger has nothing to solve, so its points are dropped before each
-    // test and tell only today's overlap.
+    // Bullet's own near callback, but for triggers. A trigger pair needs only to know
+    // whether the shapes overlap now: bounds that do not meet say no at once, and two of our
+    // boxes are settled by the separating-axis test without contact points. Other trigger
+    // pairs go to Bullet, whose points are dropped before each test: Bullet keeps them from
+    // step to step to warm-start the solver, and lets an old point live on while a shape
+    // slides through another, but a trigger has nothing to solve.
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                      const btDispatcherInfo& info) {
         const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        auto& self = static_cast<Dispatcher&>(dispatcher);
+        const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+        if (trigger && IsOurBox(*o0) && IsOurBox(*o1)) {
+            if (pair.m_algorithm) {
+                pair.m_algorithm->~btCollisionAlgorithm();
+                dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                pair.m_algorithm = nullptr;
+            }
+            // Bullet skips two sleeping objects and keeps their last points; two boxes that
+            // have not moved are simply tested again.
+            if (o0->checkCollideWith(o1) && o1->checkCollideWith(o0) && ObjectsMeet(o0, o1) &&
+                BoundsMeet(pair) &&
+                BoxesOverlap(o0->getWorldTransform(), HalfExtents(*o0), o1->getWorldTransform(),
+                             HalfExtents(*o1)))
+                self.boxOverlaps.emplace_back(o0, o1);
+            return;
+        }
         if (!dispatcher.needsCollision(o0, o1)) return;
+        if (trigger) {
+            if (pair.m_algorithm) {
+                btManifoldArray& manifolds = self.manifolds_;
+                manifolds.resize(0);
+                pair.m_algorithm->getAllContactManifolds(manifolds);
+                for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+            }
+            if (!BoundsMeet(pair)) return;
+        }
         btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(),
                                     -1, -1);
         btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(),
@@ -123,14 +156,25 @@ class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
             pair.m_algorithm =
                 dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
             if (!pair.m_algorithm) return;
-        } else if (!o0->hasContactResponse() || !o1->hasContactResponse()) {
-            btManifoldArray& manifolds = static_cast<Dispatcher&>(dispatcher).manifolds_;
-            manifolds.resize(0);
-            pair.m_algorithm->getAllContactManifolds(manifolds);
-            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
         }
         btManifoldResult result(&w0, &w1);
         pair.m_algorithm->processCollision(&w0, &w1, info, &result);
+    }
+
+    // The broad phase's bounds of the two, which hold their shapes (those of active objects
+    // are made each step, those of sleeping ones when they last moved) with Bullet's contact
+    // margin to spare: bounds apart, the shapes are too.
+    static bool BoundsMeet(const btBroadphasePair& pair) {
+        const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+        const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+        return TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax);
+    }
+    static bool IsOurBox(const btCollisionObject& o) {
+        return o.getUserIndex() != 0 &&
+               o.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    }
+    static btVector3 HalfExtents(const btCollisionObject& o) {
+        return static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
     }
 
     btManifoldArray manifolds_;
@@ -601,6 +645,7 @@ void PhysicsWorld::FixedStep(float dt) {
     for (Rigidbody* rb : bodies_)
         rb->preStepVelocity_ =
             rb->isKinematic_ ? Vec3::zero() : FromBt(rb->body_->getLinearVelocity());
+    dispatcher_->boxOverlaps.clear();
     world_->stepSimulation(dt, 0);
     WriteBack();
     GatherContacts();
@@ -753,6 +798,15 @@ void PhysicsWorld::GatherContacts() {
                  FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
                  ordered ? normal : -normal, pt.getDistance(), pt.getAppliedImpulse()});
         }
+    }
+    for (const auto& [o0, o1] : dispatcher_->boxOverlaps) {
+        Collider* c0 = ColliderOf(o0, -1);
+        Collider* c1 = ColliderOf(o1, -1);
+        if (!c0 || !c1 || Classify(*c0, *c1) != PairKind::Trigger) continue;
+        Collider* a = c0->id_ < c1->id_ ? c0 : c1;
+        Collider* b = a == c0 ? c1 : c0;
+        records_.push_back(
+            {(uint64_t{a->id_} << 32) | b->id_, a, b, PairKind::Trigger, {}, {}, 0, 0});
     }
     std::sort(records_.begin(), records_.end(),
               [](const ContactRecord& x, const ContactRecord& y) { return x.key < y.key; });
