@@ -420,9 +420,12 @@ bool PhysicsWorld::ChainIntact(const Collider& c) const {
     return c.body_ || !n->parent();
 }
 
-void PhysicsWorld::PlaceObject(Collider& c) {
+bool PhysicsWorld::PlaceObject(Collider& c) {
     const Node& n = c.node();
-    c.object_->setWorldTransform(ToBt(n.TransformPoint(c.center_), n.rotation()));
+    const btTransform t = ToBt(n.TransformPoint(c.center_), n.rotation());
+    if (t == c.object_->getWorldTransform()) return false;
+    c.object_->setWorldTransform(t);
+    return true;
 }
 
 void PhysicsWorld::UpdateLocalPose(Collider& c) const {
@@ -698,7 +701,8 @@ void PhysicsWorld::Sync(bool forQuery) {
             reshape_.push_back(c);
             continue;
         }
-        PlaceObject(*c);
+        // A node flagged but not moved (every new node is) leaves a static collider asleep.
+        if (!PlaceObject(*c)) continue;
         if (c->object_->getActivationState() == ISLAND_SLEEPING)
             c->object_->forceActivationState(DISABLE_DEACTIVATION);
         if (forQuery) world_->updateSingleAabb(c->object_.get());
@@ -753,9 +757,7 @@ void PhysicsWorld::WriteBack() {
         // follow at the next sync. (The body's own bounds already span its whole step.)
         n.setHasChanged(false);
         for (Collider* c : rb->triggers_) {
-            if (&c->node() != &n) continue;
-            PlaceObject(*c);
-            world_->updateSingleAabb(c->object_.get());
+            if (&c->node() == &n && PlaceObject(*c)) world_->updateSingleAabb(c->object_.get());
         }
     }
 }

@@ -134,7 +134,8 @@ class PhysicsWorld final : public EngineSystem,
     bool ChainIntact(const Collider& c) const;
     void Attach(Collider& c, Rigidbody* body, bool rebuild);
     void Detach(Collider& c, bool rebuild);
-    void PlaceObject(Collider& c);
+    // Puts the collider's own object where its node is; false when it was there already.
+    bool PlaceObject(Collider& c);
     // The pair facts a Bullet object carries for the pair filters.
     void Tag(Collider& c);
     void TagBody(Rigidbody& rb);

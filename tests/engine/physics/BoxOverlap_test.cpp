@@ -242,5 +242,16 @@ TEST_F(TriggerBoxesTest, CallInsFollowBulletsBoxAnswer) {
     EXPECT_FALSE(before) << "the path ends clear of the volume";
 }
 
+// A body at rest in a volume falls asleep there; the volume goes on telling it stays.
+TEST_F(TriggerBoxesTest, ASleepingBoxStaysInTheVolume) {
+    ContactLog* volumeLog = Log(Box("Volume", {0, 0, 0}, {4, 4, 4}, Motion::Static, true));
+    auto* sleeper = Box("Sleeper", {0.5f, 0, 0}, {1, 1, 1}, Motion::Dynamic);
+    Frames(1);
+    EXPECT_EQ(volumeLog->Take(), Strings{"TriggerEnter:Sleeper"});
+    Frames(180);
+    ASSERT_TRUE(sleeper->attachedRigidbody()->IsSleeping());
+    EXPECT_EQ(volumeLog->Take(), Strings(180, "TriggerStay:Sleeper"));
+}
+
 }  // namespace
 }  // namespace rc
