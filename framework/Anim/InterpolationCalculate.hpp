@@ -13,9 +13,9 @@ namespace rc {
 // Turns a handful of 2-D points into a function y(x) or into a Curve from the first point to
 // the last. Everything is in 32-bit floats and angles are in radians.
 //
-// Invalid input ("点输入不合法！") is reported as std::invalid_argument when the function or
-// curve is built. Other degenerate input is not guarded: a division by zero gives a
-// non-finite value, as it does for a line through two points of equal x.
+// Invalid input ("点输入不合法！") is reported as std::invalid_argument, when the function or
+// curve is built unless noted below. Other degenerate input is not guarded: a division by
+// zero gives a non-finite value, as it does for a line through two points of equal x.
 class InterpolationCalculate {
   public:
     using Function = std::function<float(float)>;
