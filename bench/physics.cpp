@@ -184,7 +184,7 @@ class BareScene {
           volumeShape_(btVector3(1, 1, 1)),
           walkerShape_(0.5f, 1.0f) {
         broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
-        broadphase_.m_prediction = 0.5f;  // as the engine's world has it
+        broadphase_.m_prediction = 1.0f;  // as the engine's world has it
         world_.setForceUpdateAllAabbs(false);
         world_.setGravity(btVector3(0, -9.81f, 0));
         for (const auto& c : Layout::kCheckers)

@@ -38,7 +38,7 @@ constexpr int kTagDynamic = 1 << 6;   // moves with a dynamic body
 constexpr int kTagBody = 1 << 7;      // moves with a body
 constexpr int kTagCompound = 1 << 8;  // a body of several solids, or none: its parts decide
 
-constexpr float kBroadphasePrediction = 0.5f;
+constexpr float kBroadphasePrediction = 1.0f;
 
 constexpr float kSleepLinear = 0.1f;   // m/s
 constexpr float kSleepAngular = 0.1f;  // rad/s
