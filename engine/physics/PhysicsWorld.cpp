@@ -201,18 +201,51 @@ struct PhysicsWorld::BroadphaseFilter final : btOverlapFilterCallback {
     }
 };
 
-// Bullet's world, but the bounds of a body without solids are left alone: it meets nothing
-// (BroadphaseFilter), and a kinematic one would otherwise be taken out of the broad phase's
-// tree and put back, and its neighbours looked for, every step it moves.
+// Bullet's world with two shortcuts.
 class PhysicsWorld::BulletWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    // The bounds of a body without solids are left alone: it meets nothing (BroadphaseFilter),
+    // and a kinematic one would otherwise be taken out of the broad phase's tree and put back,
+    // and its neighbours looked for, every step it moves.
     void updateAabbs() override {
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
             if (o->isActive() && !IsEmpty(*o->getCollisionShape())) updateSingleAabb(o);
         }
+    }
+
+    // Bullet works a kinematic body's velocity out from its last two poses, the turn through
+    // the inverse of one basis and a quaternion. When neither pose is turned at all (traffic
+    // driving straight) that turn is exactly none, and the velocity is the move over the step,
+    // worked out here as Bullet does.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (!body || body->getActivationState() == ISLAND_SLEEPING ||
+                !body->isKinematicObject())
+                continue;
+            const btTransform& now = body->getWorldTransform();
+            const btTransform& before = body->getInterpolationWorldTransform();
+            if (timeStep == 0 || body->getMotionState() || !IsUnturned(now) ||
+                !IsUnturned(before)) {
+                body->saveKinematicState(timeStep);
+                continue;
+            }
+            const btVector3 velocity = (now.getOrigin() - before.getOrigin()) / timeStep;
+            const btVector3 still(0, 0, 0);
+            body->setLinearVelocity(velocity);
+            body->setAngularVelocity(still);
+            body->setInterpolationLinearVelocity(velocity);
+            body->setInterpolationAngularVelocity(still);
+            body->setInterpolationWorldTransform(now);
+        }
+    }
+
+  private:
+    static bool IsUnturned(const btTransform& t) {
+        return t.getBasis() == btMatrix3x3::getIdentity();
     }
 };
 

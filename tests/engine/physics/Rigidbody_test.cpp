@@ -1,9 +1,11 @@
+#include <LinearMath/btTransformUtil.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "PhysicsTest.hpp"
+#include "engine/physics/BulletMath.hpp"
 
 namespace rc {
 namespace {
@@ -230,6 +232,43 @@ TEST_F(RigidbodyTest, AKinematicBodyFollowsItsNodeAndReportsItsMotion) {
     ASSERT_TRUE(Physics::Raycast({0, 5, 0.3f}, Vec3::down(), hit));
     EXPECT_EQ(hit.collider, box);
 }
+
+// A kinematic body's velocities over a step are, to the bit, those Bullet works out from its
+// two poses, whether the body turns, drives turned, or neither.
+struct KinematicMoveCase {
+    const char* name;
+    Vec3 from, to;
+    Vec3 turnFrom, turnTo;  // Euler degrees
+};
+
+class KinematicMoves : public PhysicsTest,
+                       public ::testing::WithParamInterface<KinematicMoveCase> {};
+
+TEST_P(KinematicMoves, VelocitiesAreBullets) {
+    const KinematicMoveCase& c = GetParam();
+    auto* box = Box("Car", c.from, {2, 1, 4}, Motion::Kinematic);
+    box->node().setRotation(Quat::Euler(c.turnFrom));
+    Frames(1);
+    box->node().SetPositionAndRotation(c.to, Quat::Euler(c.turnTo));
+    Frames(1);
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(ToBt(c.from, Quat::Euler(c.turnFrom)),
+                                       ToBt(c.to, Quat::Euler(c.turnTo)), Time::fixedDeltaTime(),
+                                       linear, angular);
+    const Rigidbody* rb = box->attachedRigidbody();
+    EXPECT_EQ(rb->velocity(), FromBt(linear));
+    EXPECT_EQ(rb->angularVelocity(), FromBt(angular));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, KinematicMoves,
+    ::testing::Values(
+        KinematicMoveCase{"DrivingStraight", {2.5f, 0, 10}, {2.5f, 0, 10.1f}, {}, {}},
+        KinematicMoveCase{"StandingStill", {-7.5f, 0.3f, 42}, {-7.5f, 0.3f, 42}, {}, {}},
+        KinematicMoveCase{"ChangingLanes", {2.5f, 0, 10}, {2.43f, 0, 10.08f}, {}, {}},
+        KinematicMoveCase{"DrivingTurned", {0, 0, 0}, {0.1f, 0, 0}, {0, 90, 0}, {0, 90, 0}},
+        KinematicMoveCase{"Turning", {1, 2, 3}, {1, 2, 3.1f}, {0, 0, 0}, {0, 10, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigidbodyTest, MovingADynamicBodysNodeTeleportsItAndKeepsItsVelocity) {
     Rigidbody* rb = FreeBall(1);
