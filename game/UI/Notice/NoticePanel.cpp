@@ -16,11 +16,24 @@ void NoticePanel::SetShown(const Ref<Node>& node, bool shown) {
     if (Node* n = node.get()) n->SetActive(shown);
 }
 
+void NoticePanel::SetBoxShown(bool shown) {
+    SetShown(m_WidgetsParent, shown);
+    SetShown(m_BlackBG, shown);
+}
+
 void NoticePanel::Awake() {
-    SetShown(m_WidgetsParent, false);
+    PanelCommon::Awake();
+    SetBoxShown(false);
+    if (Canvas* canvas = m_UICanvas.get()) canvas->setRenderMode(RenderMode::ScreenSpaceOverlay);
+}
+
+void NoticePanel::Start() {
+    PanelCommon::Start();
+    ZUIAnimTools::GetImgTxtAlpha(&node(), m_ImgAlphas, m_TextAlphas, m_RawImgAlphas);
 }
 
 void NoticePanel::OnDestroy() {
+    PanelCommon::OnDestroy();
     m_OnConfirm = nullptr;
     m_OnCancel = nullptr;
 }
@@ -48,12 +61,13 @@ void NoticePanel::Init(const NoticePanelData& data) {
     SetShown(rightBtnGo, false);
     if (m_IsShowingMsg) return;
     SetShown(m_WidgetsParent, true);
+    SetShown(m_BlackBG, false);
     m_IsShowingMsg = true;
 }
 
 void NoticePanel::PlayShowAnim() {
     m_StopFadeOut = true;
-    SetShown(m_WidgetsParent, true);
+    SetBoxShown(true);
 }
 
 void NoticePanel::PlayHideAnim() {
@@ -61,7 +75,7 @@ void NoticePanel::PlayHideAnim() {
     m_StopFadeOut = false;
     m_IsShowingNotice = false;
     m_IsShowingMsg = false;
-    SetShown(m_WidgetsParent, false);
+    SetBoxShown(false);
 }
 
 void NoticePanel::Call(const Action& action) {

@@ -4,30 +4,37 @@
 #include <string>
 
 #include "engine/core/Node.hpp"
+#include "framework/UI/PanelCommon.hpp"
 #include "game/UI/Notice/NoticePanelData.hpp"
 
 namespace rc {
 
 // The game's one modal message box: title, content and up to two buttons (confirm on the
 // right, cancel on the left), or content only for short status messages. The texts are
-// kept as the label contents the box shows.
-class NoticePanel : public Component {
-    RC_COMPONENT(NoticePanel, Component)
+// kept as the label contents the box shows. It draws over every camera-drawn panel, and its
+// backdrop (the panel's, when the asset asks for one) shows and hides with the box.
+class NoticePanel : public PanelCommon {
+    RC_COMPONENT(NoticePanel, PanelCommon)
 
   public:
     using Action = std::function<void()>;
 
     static void DeclareFields(FieldList<NoticePanel>& f);
 
+    // Unless the asset asks for it, the panel does not pop in by itself when it starts.
+    NoticePanel() { showDefaultFadeIn = false; }
+
     // The box starts hidden.
     void Awake() override;
+    // Captures the alphas later pop-ins return to.
+    void Start() override;
     void OnDestroy() override;
 
     // Replaces the callbacks and shows the notice, or the message in message-only mode; a
     // message shown already only gets its texts replaced.
     void Init(const NoticePanelData& data);
-    void PlayShowAnim();
-    void PlayHideAnim();
+    void PlayShowAnim() override;
+    void PlayHideAnim() override;
     void OnClickConfirm();
     void OnClickCancel();
     // Only while a message is shown: hides it, then calls the cancel action.
@@ -48,6 +55,8 @@ class NoticePanel : public Component {
 
   private:
     static void SetShown(const Ref<Node>& node, bool shown);
+    // The box together with the backdrop.
+    void SetBoxShown(bool shown);
     static void Call(const Action& action);
 
     // The box itself: everything except the backdrop.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/Prefs.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "framework/Localization/Localization.hpp"
 #include "support/EngineTest.hpp"
 
@@ -17,7 +18,12 @@ class NoticePanelTest : public test::EngineTest {
     NoticePanelTest() {
         PlayerPrefs::SetStorePath(dir.path() / "prefs.json");
         Localization::ResetInstance();
-        // Built as the panel template is, so the references are set before creation.
+        panel = Build();
+        box_ = panel->node().Find("Box");
+    }
+    // Built as the panel template is, so the references are set before creation.
+    // The default fade-in stays as the panel has it unless `askForFadeIn`.
+    static NoticePanel* Build(bool showBackground = false, bool askForFadeIn = false) {
         auto tmpl = Node::CreateDetached("NoticePanel");
         Node* box = Node::Create("Box", tmpl.get());
         Node* left = Node::Create("BtnCancel", box);
@@ -28,8 +34,9 @@ class NoticePanelTest : public test::EngineTest {
         NoticePanel::StaticType().FindField("m_WidgetsParent")->read(*p, "Box", ctx);
         p->leftBtnGo = left;
         p->rightBtnGo = right;
-        panel = Instantiate(*tmpl)->GetComponent<NoticePanel>();
-        box_ = panel->node().Find("Box");
+        p->showBackground = showBackground;
+        if (askForFadeIn) p->showDefaultFadeIn = true;
+        return Instantiate(*tmpl)->GetComponent<NoticePanel>();
     }
     ~NoticePanelTest() override {
         engine_.reset();
@@ -119,6 +126,35 @@ TEST_F(NoticePanelTest, AConfirmActionMayShowTheNextNotice) {
     EXPECT_EQ(panel->titleText, "T2");
     panel->OnClickConfirm();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(NoticePanelTest, TheNoticeIsAPanelDrawnOverEveryCameraAndWaitsToBeAsked) {
+    auto* canvas = panel->GetComponent<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->renderMode(), RenderMode::ScreenSpaceOverlay);
+    EXPECT_NE(panel->MZuiAnimTools.get(), nullptr);
+    Frames(30);
+    EXPECT_FALSE(box_->activeSelf()) << "no pop-in of its own when it starts";
+
+    NoticePanel* popping = Build(false, true);
+    Frames(1);
+    EXPECT_TRUE(popping->node().Find("Box")->activeSelf())
+        << "an asset that asks for the default fade-in pops the box in at start";
+    EXPECT_FALSE(popping->isShowingNotice());
+}
+
+TEST_F(NoticePanelTest, TheBackdropShowsAndHidesWithTheNoticeButNotWithAMessage) {
+    NoticePanel* dimmed = Build(true);
+    Node* black = dimmed->node().Find("black");
+    ASSERT_NE(black, nullptr);
+    EXPECT_FALSE(black->activeSelf()) << "hidden at creation";
+    dimmed->Init(NoticePanelData("T", "C", "Yes", "", nullptr, nullptr));
+    EXPECT_TRUE(black->activeSelf());
+    dimmed->OnClickConfirm();
+    EXPECT_FALSE(black->activeSelf());
+    dimmed->Init(NoticePanelData("status", true));
+    EXPECT_TRUE(dimmed->node().Find("Box")->activeSelf());
+    EXPECT_FALSE(black->activeSelf()) << "a message has no backdrop";
 }
 
 TEST_F(NoticePanelTest, ShortFormsTakeTheLocalizedTitleAndButton) {
