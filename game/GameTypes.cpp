@@ -11,6 +11,8 @@
 #include "framework/Audio/Pool.hpp"
 #include "framework/UI/JoyPad.hpp"
 #include "framework/UI/JoyPadEvent.hpp"
+#include "framework/UI/AlphaShowHideUI.hpp"
+#include "framework/UI/PanelCommon.hpp"
 #include "framework/Utils/DelayDestroy.hpp"
 #include "framework/Utils/DoActionDelay.hpp"
 #include "framework/View/NormalSceneLoadingAnim.hpp"
@@ -57,6 +59,8 @@ void RegisterGameTypes() {
     DelayDestroy::StaticType();
     JoyPad::StaticType();
     JoyPadEvent::StaticType();
+    AlphaShowHideUI::StaticType();
+    PanelCommon::StaticType();
     DoActionDelay::StaticType();
     SelfRotate::StaticType();
     ZRendererAnim::StaticType();

@@ -21,9 +21,6 @@ class NoticePanel : public PanelCommon {
 
     static void DeclareFields(FieldList<NoticePanel>& f);
 
-    // Unless the asset asks for it, the panel does not pop in by itself when it starts.
-    NoticePanel() { showDefaultFadeIn = false; }
-
     // The box starts hidden.
     void Awake() override;
     // Captures the alphas later pop-ins return to.

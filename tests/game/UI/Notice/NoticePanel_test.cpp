@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Prefab.hpp"
+#include "engine/assets/Resources.hpp"
 #include "engine/platform/Prefs.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "framework/Localization/Localization.hpp"
@@ -21,8 +23,8 @@ class NoticePanelTest : public test::EngineTest {
         panel = Build();
         box_ = panel->node().Find("Box");
     }
-    // Built as the panel template is, so the references are set before creation.
-    // The default fade-in stays as the panel has it unless `askForFadeIn`.
+    // Built as the panel template is, so the references are set before creation; like the
+    // shipped template it turns the default fade-in off unless `askForFadeIn`.
     static NoticePanel* Build(bool showBackground = false, bool askForFadeIn = false) {
         auto tmpl = Node::CreateDetached("NoticePanel");
         Node* box = Node::Create("Box", tmpl.get());
@@ -35,7 +37,7 @@ class NoticePanelTest : public test::EngineTest {
         p->leftBtnGo = left;
         p->rightBtnGo = right;
         p->showBackground = showBackground;
-        if (askForFadeIn) p->showDefaultFadeIn = true;
+        p->showDefaultFadeIn = askForFadeIn;
         return Instantiate(*tmpl)->GetComponent<NoticePanel>();
     }
     ~NoticePanelTest() override {
@@ -141,6 +143,19 @@ TEST_F(NoticePanelTest, TheNoticeIsAPanelDrawnOverEveryCameraAndWaitsToBeAsked) 
     EXPECT_TRUE(popping->node().Find("Box")->activeSelf())
         << "an asset that asks for the default fade-in pops the box in at start";
     EXPECT_FALSE(popping->isShowingNotice());
+}
+
+TEST_F(NoticePanelTest, TheShippedTemplateDoesNotPopInByItself) {
+    Resources::SetRoot({});
+    auto prefab = Resources::Load<Prefab>("Scene/Common/UI/NoticePanel");
+    ASSERT_TRUE(prefab);
+    Node* shipped = Instantiate(*prefab);
+    ASSERT_TRUE(shipped);
+    auto* notice = shipped->GetComponent<NoticePanel>();
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->showDefaultFadeIn);
+    Frames(30);
+    EXPECT_FALSE(shipped->Find("Box")->activeSelf());
 }
 
 TEST_F(NoticePanelTest, TheBackdropShowsAndHidesWithTheNoticeButNotWithAMessage) {
