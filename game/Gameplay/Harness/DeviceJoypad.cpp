@@ -1,13 +1,10 @@
 #include "game/Gameplay/Harness/DeviceJoypad.hpp"
 
 #include "engine/assets/Prefab.hpp"
-#include "engine/core/Layers.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/Canvas.hpp"
-#include "engine/ui/CanvasScaler.hpp"
 #include "engine/ui/EventSystem.hpp"
-#include "engine/ui/GraphicRaycaster.hpp"
 #include "engine/ui/StandaloneInputModule.hpp"
 #include "framework/Resource/ResourceManager.hpp"
 #include "framework/UI/JoyPad.hpp"
@@ -27,17 +24,10 @@ bool DeviceJoypad::Build(Node& parent) {
         GameDebug::LogError(std::string("joypad missing: ") + kJoyPadPath);
         return false;
     }
+    // A canvas like every panel's: drawn by the shared UI camera over the level.
     Node* canvasNode = Node::Create("JoyPadCanvas", &parent);
-    canvasNode->setLayer(LayerMask::NameToLayer("UI"));
-    auto* canvas = canvasNode->AddComponent<Canvas>();
-    canvas->setRenderMode(RenderMode::ScreenSpaceCamera);
-    canvas->setWorldCamera(PanelCommon::uiCamera());
-    auto* scaler = canvasNode->AddComponent<CanvasScaler>();
-    scaler->setUiScaleMode(ScaleMode::ScaleWithScreenSize);
-    scaler->setScreenMatchMode(ScreenMatchMode::MatchWidthOrHeight);
-    scaler->setReferenceResolution({PanelCommon::defaultUIWidth, PanelCommon::defaultUIHeight});
-    scaler->setMatchWidthOrHeight(PanelCommon::GetScalerMatch());
-    canvasNode->AddComponent<GraphicRaycaster>();
+    PanelCommon::InitUICanvas(canvasNode->AddComponent<Canvas>(), PanelCommon::uiCamera(),
+                              PanelCommon::defaultUIWidth, PanelCommon::defaultUIHeight);
 
     Node* root = Instantiate(*prefab, canvasNode);
     JoyPad* pad = root ? root->GetComponentInChildren<JoyPad>(true) : nullptr;
