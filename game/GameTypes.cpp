@@ -26,6 +26,18 @@
 #include "game/Gameplay/Camera/BattleCamera.hpp"
 #include "game/Gameplay/Camera/SwordsmanCamera.hpp"
 #include "game/Gameplay/Camera/WMBCamera.hpp"
+#include "game/Gameplay/Props/BattleMapEditorPositionSign.hpp"
+#include "game/Gameplay/Props/BlockEntity.hpp"
+#include "game/Gameplay/Props/CarryPoses.hpp"
+#include "game/Gameplay/Props/Helicopter.hpp"
+#include "game/Gameplay/Props/Motor.hpp"
+#include "game/Gameplay/Props/MovePathObj.hpp"
+#include "game/Gameplay/Props/Portal.hpp"
+#include "game/Gameplay/Props/Rotate.hpp"
+#include "game/Gameplay/Props/SetPostion.hpp"
+#include "game/Gameplay/Props/TestPlayer.hpp"
+#include "game/Gameplay/Props/TestRigid.hpp"
+#include "game/Gameplay/Props/Water.hpp"
 #include "game/Gameplay/Enemy/Enemy.hpp"
 #include "game/Gameplay/Harness/LevelHarness.hpp"
 #include "game/Gameplay/MBattleController.hpp"
@@ -101,6 +113,22 @@ void RegisterGameTypes() {
     Turn::StaticType();
     Vehicle::StaticType();
     WMBCamera::StaticType();
+    // Level props.
+    BattleMapEditorPositionSign::StaticType();
+    BlockEntity::StaticType();
+    CarryPoses::StaticType();
+    DoublePortal::StaticType();
+    Helicopter::StaticType();
+    Motor::StaticType();
+    MovePathObj::StaticType();
+    Obstacle::StaticType();
+    Portal::StaticType();
+    Rotate::StaticType();
+    SetPostion::StaticType();
+    StockPortal::StaticType();
+    TestPlayer::StaticType();
+    TestRigid::StaticType();
+    Water::StaticType();
     WinObj::StaticType();
     WinStepTrigger::StaticType();
     // UI.
