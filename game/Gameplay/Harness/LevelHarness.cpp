@@ -140,7 +140,7 @@ void LevelHarness::StartLevel() {
     if (MBattleController* c = m_Controller.get()) c->GameStart();
 }
 
-void LevelHarness::Update() {
+void LevelHarness::LateUpdate() {
     MBattleController* c = m_Controller.get();
     if (!c) return;
     if (m_Options.autoStartFrame && m_Frame >= *m_Options.autoStartFrame) StartLevel();

@@ -86,11 +86,13 @@ class LevelHarness : public Component, public IMBattleController {
     // Frames this harness has run since Load.
     int frame() const { return m_Frame; }
     const std::shared_ptr<BattleResult>& result() const { return m_Result; }
-    // The harness frame on which the result arrived; -1 before.
+    // The harness frame (counted from 0) on which the result arrived; -1 before.
     int endFrame() const { return m_EndFrame; }
     bool started() const { return m_Started; }
 
-    void Update() override;
+    // After every character has moved for the frame, as the level's own interface does: it is
+    // created after the level, so its joypad reports come last in a frame.
+    void LateUpdate() override;
 
     void OnBattleStart() override {}
     NumInfoUi* AddNumInfo(int, Node*, const Vec3&, bool, const Vec3&, bool) override {

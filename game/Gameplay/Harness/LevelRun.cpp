@@ -176,7 +176,7 @@ void LevelRunner::EndFrame() {
     m_EndFrame = harness->endFrame();
     Log::Info("level over: " + std::string(m_Result->win ? "won" : "lost") + ", score " +
               std::to_string(static_cast<int>(m_Result->score)) + ", star " +
-              std::to_string(m_Result->star) + ", after " + std::to_string(m_EndFrame) + " frames");
+              std::to_string(m_Result->star) + ", on frame " + std::to_string(m_EndFrame));
     if (m_Windowed)
         m_ReplayAt = Time::realtimeSinceStartupAsDouble() + kReplaySeconds;
     else

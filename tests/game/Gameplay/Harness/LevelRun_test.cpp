@@ -235,7 +235,8 @@ TEST_F(LevelRunTest, TheChaseBotRunEndsAtTheOutcomeWithItInTheReport) {
     ASSERT_TRUE(l["result"].is_object()) << report.dump();
     EXPECT_TRUE(l["result"]["win"]);
     EXPECT_EQ(l["result"]["score"], 10);
-    EXPECT_EQ(report["frames"], l["endFrame"]) << "a headless level run stops at its outcome";
+    EXPECT_EQ(report["frames"], l["endFrame"].get<int>() + 1)
+        << "a headless level run stops at its outcome";
     EXPECT_EQ(Run(level)["stateDigest"], report["stateDigest"]) << "same seed, same run";
 }
 
