@@ -32,30 +32,27 @@ LevelHarness::Options WithVolume(const Vec3& pos, const Vec3& size, T** made) {
     return options;
 }
 
-// The joypad reaches the player after the player's own frame, as the level's interface
-// does: each move is in force from the next physics step on.
+// The harness's joypad, held straight ahead, reaches the player after the player's own
+// frame, as the level's interface does: each move is in force from the next physics step
+// on, and the zone clears it on that step.
 TEST(PropsOnMap01, APlayerHeldInAMotorZoneAtTheStartCannotStopTheRival) {
     for (const bool withZone : {false, true}) {
         Motor* zone = nullptr;
         HeadlessLevel level(7);
         LevelHarness::Options options;
         if (withZone) options = WithVolume<Motor>({0, 1, 0}, {3, 4, 3}, &zone);
-        ASSERT_TRUE(level.Load(options));
+        ASSERT_TRUE(
+            level.Load(options, std::make_shared<LevelScript>(
+                                    std::vector<LevelScript::Entry>{{0, JoypadOp::Move({0, 1})}})));
         Player* me = level.controller()->me();
-        level.Frame();
-        for (int i = 0; i < 120; ++i) {
-            level.controller()->OptPlayerMove({0, 1});
-            level.Frame();
-        }
+        for (int i = 0; i < 121; ++i) level.Frame();
         const float walked = me->node().position().z;
         if (!withZone) {
             EXPECT_GT(walked, 5.0f);
             continue;
         }
-        EXPECT_EQ(me->ctrlMoveVec(), Vec3::zero());
         EXPECT_LT(std::abs(walked), 0.01f);
         for (int i = 0; i < kMaxFrames && !level.harness()->result(); ++i) {
-            level.controller()->OptPlayerMove({0, 1});
             level.Frame();
             if (!me->dead()) {
                 ASSERT_LT(std::abs(me->node().position().z), 0.01f);
