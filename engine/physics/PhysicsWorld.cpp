@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.hpp"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -70,6 +71,13 @@ bool Near(const Vec3& a, const Vec3& b) {
 
 bool Near(const Quat& a, const Quat& b) {
     return std::fabs(Quat::Dot(a, b)) >= 1 - 1e-6f;
+}
+
+// Whether the layers in two objects' tags collide. The parts of a body of several solids have
+// their own layers: ChildShapesMeet.
+bool LayersMeet(int t0, int t1) {
+    return ((t0 | t1) & kTagCompound) ||
+           (kMatrix[static_cast<size_t>(t0 & kTagLayer)] & (1u << (t1 & kTagLayer))) != 0;
 }
 
 // The shape of a body without solids.
@@ -181,9 +189,10 @@ class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
 };
 
 // Keeps pairs that can never report out of the broad phase: a body without solids, two
-// static colliders, two colliders of the same body, two solids of which neither is dynamic.
-// The first changes only with the body's shape (ShapeReplaced), the next two when a
-// collider gets a new object, the last when a body changes (MotionChanged).
+// static colliders, two colliders of the same body, two solids of which neither is dynamic,
+// two colliders whose layers do not collide. The first changes only with the body's shape
+// (ShapeReplaced), the next two when a collider gets a new object, the fourth when a body
+// changes (MotionChanged), the last with a layer or the matrix (RefindPairs).
 struct PhysicsWorld::BroadphaseFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
@@ -197,7 +206,7 @@ struct PhysicsWorld::BroadphaseFilter final : btOverlapFilterCallback {
         // Two solids of which neither is dynamic never touch either; a body that turns
         // dynamic has its pairs looked for again.
         return ((t0 | t1) & kTagBody) && (b0 == 0 || b0 != b1) &&
-               ((t0 | t1) & (kTagTrigger | kTagDynamic));
+               ((t0 | t1) & (kTagTrigger | kTagDynamic)) && LayersMeet(t0, t1);
     }
 };
 
@@ -338,7 +347,8 @@ PhysicsWorld::PhysicsWorld(Passkey, Engine& engine)
       world_(std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                            config_.get())),
       emptyShape_(std::make_unique<btEmptyShape>()),
-      appliedGravity_(Physics::gravity()) {
+      appliedGravity_(Physics::gravity()),
+      matrix_(kMatrix) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     // Bounds stretched ahead of a moving object by half its size: the broad phase then
     // rebuilds far less of its tree for traffic that moves every step.
@@ -383,10 +393,7 @@ bool PhysicsWorld::ObjectsMeet(const btCollisionObject* a, const btCollisionObje
     const int ta = a->getUserIndex2(), tb = b->getUserIndex2();
     const int ba = a->getUserIndex3(), bb = b->getUserIndex3();
     if (!((ta | tb) & kTagBody) || (ba != 0 && ba == bb)) return false;
-    // The parts of a body of several solids have their own layers: ChildShapesMeet.
-    if (!((ta | tb) & kTagCompound) &&
-        (kMatrix[static_cast<size_t>(ta & kTagLayer)] & (1u << (tb & kTagLayer))) == 0)
-        return false;
+    if (!LayersMeet(ta, tb)) return false;
     return ((ta | tb) & (kTagTrigger | kTagDynamic)) != 0;
 }
 
@@ -582,12 +589,33 @@ void PhysicsWorld::ShapeReplaced(btCollisionObject& o, const btCollisionShape& p
     if (!o.getBroadphaseHandle()) return;
     // A body without solids is in no pair (BroadphaseFilter): one that gains its first solid
     // or loses its last has its pairs looked for afresh.
-    if (IsEmpty(previous) != IsEmpty(*o.getCollisionShape()))
+    if (IsEmpty(previous) != IsEmpty(*o.getCollisionShape())) {
         world_->refreshBroadphaseProxy(&o);
-    else
+    } else {
         broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(o.getBroadphaseHandle(),
                                                                     dispatcher_.get());
+        // A body's parts, and with them its layers, may have changed.
+        RefindPairs(o);
+    }
     world_->updateSingleAabb(&o);
+}
+
+void PhysicsWorld::RefindPairs(btCollisionObject& o) {
+    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+    if (!proxy) return;
+    // The broad phase pairs objects whose stretched bounds, its leaves, meet.
+    struct Finder final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* other) override {
+            if (other != self)
+                cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+            return true;
+        }
+        btBroadphaseProxy* self = nullptr;
+        btOverlappingPairCache* cache = nullptr;
+    } finder;
+    finder.self = proxy;
+    finder.cache = broadphase_->getOverlappingPairCache();
+    broadphase_->aabbTest(proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), finder);
 }
 
 void PhysicsWorld::RetypeCollider(Collider& c) {
@@ -702,13 +730,24 @@ void PhysicsWorld::ApplyGravity() {
 
 void PhysicsWorld::Sync(bool forQuery) {
     synced_.clear();
-    // Layers are read here, once a step, for the pair rules of the step.
+    // Layers and the matrix are read here, once a step, for the pair rules of the step. Pairs
+    // the broad phase kept out by the old rules are looked for again.
+    if (matrix_ != kMatrix) {
+        matrix_ = kMatrix;
+        for (int i = 0; i < world_->getNumCollisionObjects(); ++i)
+            RefindPairs(*world_->getCollisionObjectArray()[i]);
+    }
     for (Rigidbody* rb : bodies_) {
         Node& n = rb->node();
+        bool relayered = false;
         for (Collider* c : rb->solids_) {
             if (c->layer_ == c->node().layer()) continue;
             c->layer_ = c->node().layer();
+            relayered = true;
+        }
+        if (relayered) {
             TagBody(*rb);
+            RefindPairs(*rb->body_);
         }
         if (!n.hasChanged()) continue;
         synced_.push_back(&n);
@@ -723,6 +762,7 @@ void PhysicsWorld::Sync(bool forQuery) {
         if (c->layer_ != n.layer()) {
             c->layer_ = n.layer();
             Tag(*c);
+            RefindPairs(*c->object_);
         }
         if (!n.hasChanged()) continue;
         synced_.push_back(&n);

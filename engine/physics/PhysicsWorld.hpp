@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -143,6 +144,9 @@ class PhysicsWorld final : public EngineSystem,
     void MotionChanged(Rigidbody& rb);
     // Drops Bullet's cached contacts of an object whose shape changed, and its bounds.
     void ShapeReplaced(btCollisionObject& o, const btCollisionShape& previous);
+    // Adds the broad-phase pairs of an object that the pair filter turned away by rules that
+    // have changed since: its layer, a body's parts, the matrix.
+    void RefindPairs(btCollisionObject& o);
     void UpdateLocalPose(Collider& c) const;
     void Reattach(Collider& c);
     void PurgePairs(Collider& c);
@@ -180,6 +184,7 @@ class PhysicsWorld final : public EngineSystem,
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btEmptyShape> emptyShape_;
     Vec3 appliedGravity_;
+    std::array<uint32_t, 32> matrix_;  // the one the broad phase filters by
 
     uint32_t nextId_ = 1;
     uint32_t nextBodyId_ = 1;

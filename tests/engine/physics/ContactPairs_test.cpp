@@ -271,5 +271,61 @@ TEST_F(LayerMatrixTest, AChangedLayerCountsFromTheNextStep) {
     EXPECT_EQ(log->Take(), Strings{"TriggerEnter:Volume"});
 }
 
+// Colliders on layers that do not collide are kept out of the broad phase's pairs. When the
+// rules change they meet from the next step, though neither moves: the matrix is switched,
+// a collider's layer changes, a body's solid changes layer, or a body gains a solid on a
+// layer that collides.
+enum class Rejoin { Matrix, TriggerLayer, SolidLayer, SecondSolid };
+
+struct RejoinCase {
+    const char* name;
+    Rejoin how;
+};
+
+class KeptApartColliders : public PhysicsTest, public ::testing::WithParamInterface<RejoinCase> {};
+
+TEST_P(KeptApartColliders, MeetOnceTheRulesLetThem) {
+    LayerMask::SetLayerName(8, "Npc");
+    Physics::IgnoreLayerCollision(8, 0);
+    // On its layer from the start, so that the broad phase never pairs the two.
+    Node* volume = Node::Create("Volume");
+    volume->setLayer(8);
+    auto* box = volume->AddComponent<BoxCollider>();
+    box->setSize({4, 4, 4});
+    box->setIsTrigger(true);
+    auto* carrier = Box("Carrier", {0.5f, 0, 0}, {1, 1, 1}, Motion::Kinematic);
+    ContactLog* log = Log(box);
+    Frames(2);
+    EXPECT_EQ(log->Take(), Strings{});
+
+    switch (GetParam().how) {
+        case Rejoin::Matrix:
+            Physics::IgnoreLayerCollision(8, 0, false);
+            break;
+        case Rejoin::TriggerLayer:
+            volume->setLayer(0);
+            break;
+        case Rejoin::SolidLayer:
+            carrier->node().setLayer(8);
+            break;
+        case Rejoin::SecondSolid: {
+            Node* part = Node::Create("Part", &carrier->node());
+            part->setLayer(8);
+            part->AddComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
+            break;
+        }
+    }
+    Frames(1);
+    const std::string other = GetParam().how == Rejoin::SecondSolid ? "Part" : "Carrier";
+    EXPECT_EQ(log->Take(), Strings{"TriggerEnter:" + other});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, KeptApartColliders,
+                         ::testing::Values(RejoinCase{"MatrixSwitched", Rejoin::Matrix},
+                                           RejoinCase{"TriggerLayerChanged", Rejoin::TriggerLayer},
+                                           RejoinCase{"SolidLayerChanged", Rejoin::SolidLayer},
+                                           RejoinCase{"SecondSolidAdded", Rejoin::SecondSolid}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace rc
