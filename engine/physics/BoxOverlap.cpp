@@ -15,6 +15,18 @@ bool BoxesOverlap(const btTransform& a, const btVector3& halfA, const btTransfor
     const btMatrix3x3& ba = a.getBasis();
     const btMatrix3x3& bb = b.getBasis();
     const btVector3 d = b.getOrigin() - a.getOrigin();
+    if (ba == btMatrix3x3::getIdentity() && bb == btMatrix3x3::getIdentity()) {
+        // Neither box is turned: the sums below come to these, and no edge axis can part
+        // boxes that no world axis parts (its reach is a face's and a little more).
+        int touching = 0;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar reach = halfA[i] + halfB[i];
+            const btScalar distance = btFabs(d[i]);
+            if (distance > reach) return false;
+            touching += distance == reach;
+        }
+        return touching <= 1;
+    }
     // Everything in a's frame: the centre offset, and r[i][j], a's axis i dotted with b's j.
     const btScalar t[3] = {ba.tdotx(d), ba.tdoty(d), ba.tdotz(d)};
     btScalar r[3][3], q[3][3];

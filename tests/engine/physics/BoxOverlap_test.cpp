@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -208,6 +209,34 @@ TEST(BoxOverlapTest, AgreesWithBulletOnRandomPoses) {
     // Both answers must have come up often for the comparison to mean anything.
     EXPECT_GT(overlapping, 2000);
     EXPECT_GT(apart, 2000);
+}
+
+// Unturned boxes on a grid of quarter metres, so that many touch exactly: along faces, edges
+// or corners. Bullet's points land exactly on zero there, and the answers agree on every one.
+TEST(BoxOverlapTest, AgreesWithBulletOnUnturnedBoxesThatTouch) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> place(-8, 8), extent(1, 6);
+    const auto quarter = [&] { return static_cast<float>(place(random)) * 0.25f; };
+    const auto half = [&] { return static_cast<float>(extent(random)) * 0.5f; };
+    int touchingFaces = 0, touchingEdges = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const Pose a{{quarter(), quarter(), quarter()}, kNoTurn, {half(), half(), half()}};
+        const Pose b{{quarter(), quarter(), quarter()}, kNoTurn, {half(), half(), half()}};
+        const auto at = [](const Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; };
+        int touching = 0, apart = 0;
+        for (int k = 0; k < 3; ++k) {
+            const float gap = std::fabs(at(b.position, k) - at(a.position, k)) -
+                              (at(a.size, k) + at(b.size, k)) * 0.5f;
+            touching += gap == 0;
+            apart += gap > 0;
+        }
+        const Answers answers = Ask(a, b);
+        ASSERT_EQ(answers.ours, answers.bullet) << "pose " << i;
+        if (apart == 0 && touching == 1) ++touchingFaces;
+        if (apart == 0 && touching > 1) ++touchingEdges;
+    }
+    EXPECT_GT(touchingFaces, 500);
+    EXPECT_GT(touchingEdges, 50);
 }
 
 // ---- in the world ----
