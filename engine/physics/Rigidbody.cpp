@@ -236,7 +236,11 @@ void Rigidbody::ClampAngularVelocity() {
 
 void Rigidbody::PlaceFromNode(bool teleport) {
     const Node& n = node();
-    const btTransform t = ToBt(n.position(), n.rotation()) * ToBt(comPosition_, comRotation_);
+    // Bodies without solids, and many with one, have their frame at the node's.
+    const bool atNode = comPosition_ == Vec3::zero() && comRotation_ == Quat::identity();
+    const btTransform t = atNode
+                              ? ToBt(n.position(), n.rotation())
+                              : ToBt(n.position(), n.rotation()) * ToBt(comPosition_, comRotation_);
     body_->setWorldTransform(t);
     // Bullet derives a kinematic body's velocity from its last two poses; a teleport
     // must not look like a fast move.
