@@ -20,6 +20,7 @@
 #include "game/Battle/Battle3DScene.hpp"
 #include "game/Battle/BattleController.hpp"
 #include "game/Battle/BattleSceneViewController.hpp"
+#include "game/Battle/BattleUIViewController.hpp"
 #include "game/Battle/CapsuleColliderEntity.hpp"
 #include "game/Battle/MBattle3DScene.hpp"
 #include "game/Battle/MBattleDataConfig.hpp"
@@ -59,6 +60,12 @@
 #include "game/Shell/MGame.hpp"
 #include "game/Shell/SplashPanel.hpp"
 #include "game/Shell/SplashSceneDisplayController.hpp"
+#include "game/UI/BattleUI/BattleAttackBtn.hpp"
+#include "game/UI/BattleUI/BattleMainUI.hpp"
+#include "game/UI/BattleUI/LevelProgress.hpp"
+#include "game/UI/BattleUI/MBattleMainUI.hpp"
+#include "game/UI/BattleUI/StartButton.hpp"
+#include "game/UI/BattleUI/StartFatterBtn.hpp"
 #include "game/UI/Notice/NoticePanel.hpp"
 
 namespace rc {
@@ -93,6 +100,8 @@ void RegisterGameTypes() {
     MBattle3DScene::StaticType();
     MBattleDataConfig::StaticType();
     MBattleSceneViewController::StaticType();
+    BattleUIViewController::StaticType();
+    MBattleUIViewController::StaticType();
     // Gameplay.
     AchievedBattleResultChecker::StaticType();
     AchievedTrigger::StaticType();
@@ -133,6 +142,12 @@ void RegisterGameTypes() {
     WinStepTrigger::StaticType();
     // UI.
     NoticePanel::StaticType();
+    BattleMainUI::StaticType();
+    MBattleMainUI::StaticType();
+    StartButton::StaticType();
+    StartFatterBtn::StaticType();
+    BattleAttackBtn::StaticType();
+    LevelProgress::StaticType();
 }
 
 }  // namespace rc

@@ -1,0 +1,101 @@
+#include "game/UI/BattleUI/BattleMainUI.hpp"
+
+#include <fmt/format.h>
+
+#include "game/Battle/Battle3DScene.hpp"
+#include "game/Battle/BattleSceneViewController.hpp"
+#include "game/Shell/Game.hpp"
+
+namespace rc {
+
+void BattleMainUI::DeclareFields(FieldList<BattleMainUI>& f) {
+    f.Add("m_Level", &BattleMainUI::m_Level)
+        .Add("userName", &BattleMainUI::userName)
+        .Add("levelText", &BattleMainUI::levelText)
+        .Add("battleObjs", &BattleMainUI::battleObjs)
+        .Add("homeObjs", &BattleMainUI::homeObjs);
+}
+
+void BattleMainUI::setUiListener(IBattleMainUI* listener) {
+    m_UiListener = Ref<IBattleMainUI>(dynamic_cast<const Object*>(listener), listener);
+}
+
+void BattleMainUI::Awake() {
+    PanelCommon::Awake();
+    ShowHome();
+    if (Text* t = levelText.get()) t->setText("");
+}
+
+void BattleMainUI::Start() {
+    PanelCommon::Start();
+    if (Text* t = userName.get())
+        if (Game* game = Game::Instance())
+            if (GameUser* user = game->user()) t->setText(user->name());
+}
+
+void BattleMainUI::Init(BattleController* controller) {
+    m_BattleController = controller;
+    if (controller) setLevel(controller->level());
+}
+
+void BattleMainUI::setLevel(int value) {
+    m_Level = value;
+    if (Text* t = levelText.get()) t->setText(fmt::format("Level {0}", value));
+}
+
+void BattleMainUI::ShowHome() {
+    for (const Ref<Node>& n : battleObjs)
+        if (Node* o = n.get()) o->SetActive(false);
+    for (const Ref<Node>& n : homeObjs)
+        if (Node* o = n.get()) o->SetActive(true);
+}
+
+void BattleMainUI::ShowBattle() {
+    for (const Ref<Node>& n : battleObjs)
+        if (Node* o = n.get()) o->SetActive(true);
+    for (const Ref<Node>& n : homeObjs)
+        if (Node* o = n.get()) o->SetActive(false);
+}
+
+void BattleMainUI::OnClickStart() {
+    if (BattleController* controller = m_BattleController.get()) controller->GameStart();
+    ShowBattle();
+    if (auto* scene = node().GetComponentInParent<BattleSceneViewController>(true))
+        scene->PlayBattleMusic();
+}
+
+NumInfoUi* BattleMainUI::AddNumInfo(int, Node*, const Vec3&, bool, const Vec3&, bool) {
+    return nullptr;
+}
+
+Vec3 BattleMainUI::WorldPosToUICameraPos(const Vec3& worldPos, const Vec3& offset) const {
+    BattleController* controller = m_BattleController.get();
+    Battle3DScene* map = controller ? controller->battle3DScene() : nullptr;
+    Camera* levelCamera = map ? map->Camera() : nullptr;
+    Camera* ui = uiCamera();
+    if (!levelCamera || !ui) return {0, 0, 0};
+    const Vec3 viewport = levelCamera->WorldToViewportPoint(worldPos);
+    return ui->ViewportToWorldPoint(viewport) + offset;
+}
+
+void BattleMainUI::OnClickGoBack() {
+    if (IBattleMainUI* l = uiListener()) l->OnClickGoBack();
+}
+
+void BattleMainUI::OnClickRestart() {
+    if (IBattleMainUI* l = uiListener()) l->OnClickRestart();
+}
+
+void BattleMainUI::OnClickLevelList() {
+    if (IBattleMainUI* l = uiListener()) l->OnClickLevelList();
+}
+
+void BattleMainUI::OnClickAdSkipLevel() {
+    if (IBattleMainUI* l = uiListener()) l->OnClickAdSkipLevel();
+}
+
+void BattleMainUI::OnClickSetting() {
+    if (IBattleMainUI* l = uiListener()) l->OnClickSetting();
+}
+
+}  // namespace rc

@@ -1,0 +1,116 @@
+#include "game/UI/BattleUI/MBattleMainUI.hpp"
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.hpp"
+#include "engine/platform/Log.hpp"
+#include "framework/Utils/TextForm.hpp"
+#include "game/Battle/BattleSceneViewController.hpp"
+#include "game/DataAnalyse/Analytics.hpp"
+#include "game/Shell/Game.hpp"
+
+namespace rc {
+
+void MBattleMainUI::DeclareFields(FieldList<MBattleMainUI>& f) {
+    f.Add("gameTimeText", &MBattleMainUI::gameTimeText)
+        .Add("joyPad", &MBattleMainUI::joyPad)
+        .Add("battleAttackBtn", &MBattleMainUI::battleAttackBtn)
+        .Add("finger", &MBattleMainUI::finger);
+}
+
+void MBattleMainUI::setUiListener(IBattleMainUI* listener) {
+    auto* main = dynamic_cast<IMBattleUI*>(listener);
+    m_MainUIListener = Ref<IMBattleUI>(dynamic_cast<const Object*>(main), main);
+}
+
+void MBattleMainUI::Awake() {
+    BattleMainUI::Awake();
+    if (BattleAttackBtn* attack = battleAttackBtn.get()) {
+        Ref<MBattleMainUI> self(this);
+        attack->onClick = [self] {
+            if (MBattleMainUI* ui = self.get()) ui->OnClickAttack();
+        };
+    }
+    if (Node* f = finger.get()) f->SetActive(false);
+}
+
+void MBattleMainUI::Init(BattleController* controller) {
+    BattleMainUI::Init(controller);
+    if (Text* timer = gameTimeText.get()) {
+        const int limit = controller ? controller->limitTime() : 0;
+        timer->node().SetActive(limit > 0);
+        if (limit > 0) timer->setText(fmt::format("{0}", limit));
+    }
+}
+
+void MBattleMainUI::Start() {
+    BattleMainUI::Start();
+    if (JoyPad* pad = joyPad.get()) {
+        Ref<MBattleMainUI> self(this);
+        pad->onMove = [self](Vec2 v) {
+            if (MBattleMainUI* ui = self.get()) ui->OnMove(v);
+        };
+        pad->onStop = [self](Vec2 v) {
+            if (MBattleMainUI* ui = self.get()) ui->OnStop(v);
+        };
+        pad->onStay = [self](Vec2 v) {
+            if (MBattleMainUI* ui = self.get()) ui->OnStay(v);
+        };
+    }
+}
+
+void MBattleMainUI::OnClickStart() {
+    if (BattleController* controller = m_BattleController.get()) controller->GameStart();
+    ShowBattle();
+}
+
+void MBattleMainUI::OnMove(Vec2 vec) {
+    BattleController* controller = m_BattleController.get();
+    if (!controller || !controller->GameStarted()) OnClickStart();
+    if (IMBattleUI* l = m_MainUIListener.get()) l->OnOptMove(vec);
+}
+
+void MBattleMainUI::OnStay(Vec2 pos) {
+    if (IMBattleUI* l = m_MainUIListener.get()) l->OnOptStay(pos);
+}
+
+void MBattleMainUI::OnStop(Vec2) {
+    if (IMBattleUI* l = m_MainUIListener.get()) l->OnOptStop();
+}
+
+void MBattleMainUI::OnClickSkill() {
+    if (IMBattleUI* l = m_MainUIListener.get()) l->OnOptSkill();
+}
+
+void MBattleMainUI::OnClickAttack() {
+    if (IMBattleUI* l = m_MainUIListener.get()) l->OnOptAttack();
+    if (BattleAttackBtn* attack = battleAttackBtn.get()) attack->node().SetActive(false);
+}
+
+void MBattleMainUI::OnBattleStart() {
+    ShowBattle();
+    if (BattleAttackBtn* attack = battleAttackBtn.get()) attack->node().SetActive(false);
+    if (JoyPad* pad = joyPad.get()) pad->node().SetActive(true);
+    BattleController* controller = m_BattleController.get();
+    Analytics::ReportGameStarted(controller ? controller->level() : m_Level);
+    Log::Info(fmt::format("game start level：{0}  ", Game::s_CurLevel()));
+}
+
+void MBattleMainUI::OnBattleEnd(std::shared_ptr<BattleResult> battleResult) {
+    if (auto* scene = node().GetComponentInParent<MBattleSceneViewController>(true))
+        scene->GotoResultScene(battleResult);
+    if (!battleResult) return;
+    Log::Info(fmt::format("Game end level：{0}  score:{1}", Game::s_CurLevel(),
+                          FloatToString(battleResult->score)));
+    Analytics::ReportGameFinished(battleResult->win, battleResult->score, battleResult->level);
+}
+
+void MBattleMainUI::Update() {
+    if (Time::frameCount() % timerRefreshFrames != 0) return;
+    Text* timer = gameTimeText.get();
+    if (!timer || !timer->node().activeInHierarchy()) return;
+    if (auto* controller = dynamic_cast<MBattleController*>(m_BattleController.get()))
+        timer->setText(fmt::format("{0}", controller->timeLeft()));
+}
+
+}  // namespace rc
