@@ -1,45 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/assets/TextAsset.hpp"
-#include "engine/core/Layers.hpp"
-#include "engine/input/Input.hpp"
-#include "game/Battle/BattleSceneViewController.hpp"
-#include "game/Battle/BattleUIViewController.hpp"
 #include "game/Battle/MBattle3DScene.hpp"
-#include "game/Gameplay/MBattleController.hpp"
-#include "game/UI/BattleUI/MBattleMainUI.hpp"
-#include "tests/game/Shell/ShellTest.hpp"
+#include "tests/game/Battle/LevelDisplayTest.hpp"
 
 namespace rc {
 namespace {
 
-class LevelDisplayFlowTest : public test::ShellTest {
-  protected:
-    // The program's host reads the layer table before the first scene; maps name layers.
-    LevelDisplayFlowTest() {
-        auto layers = Resources::Load<TextAsset>("Settings/Layers");
-        EXPECT_TRUE(layers && LayerMask::Load(nlohmann::json::parse(layers->text())));
-    }
-    ~LevelDisplayFlowTest() override { LayerMask::Reset(); }
-
-    // One frame with the mouse at `position`; `pressed` 1 presses, 0 releases the button.
-    void MouseFrame(Vec2 position, int pressed = -1) {
-        Input::BeginFrame();
-        Input::FeedMouseMove(position);
-        if (pressed == 1) Input::FeedMouseButton(0, true);
-        if (pressed == 0) Input::FeedMouseButton(0, false);
-        clock().Advance(1.0 / 60);
-        engine().Tick();
-    }
-
-    // The first scene, through the splash, into the current level with its interface up.
-    MBattleSceneViewController* BootIntoLevel() {
-        MGame* game = Boot();
-        if (!game) return nullptr;
-        Frames(240);
-        return dynamic_cast<MBattleSceneViewController*>(game->GetActiveScene());
-    }
-};
+using LevelDisplayFlowTest = test::LevelDisplayTest;
 
 TEST_F(LevelDisplayFlowTest, TheFirstSceneEntersMapOneWithTheMainInterfaceWaitingForADrag) {
     MBattleSceneViewController* level = BootIntoLevel();
@@ -57,9 +24,9 @@ TEST_F(LevelDisplayFlowTest, TheFirstSceneEntersMapOneWithTheMainInterfaceWaitin
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->node().name(), "BattleSceneNav");
     EXPECT_EQ(nav->node().parent(), &level->node());
-    auto* ui = dynamic_cast<MBattleUIViewController*>(nav->GetPeek());
+    MBattleUIViewController* ui = UI();
     ASSERT_NE(ui, nullptr);
-    auto* panel = dynamic_cast<MBattleMainUI*>(ui->panel());
+    MBattleMainUI* panel = Panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->battleController(), controller);
     EXPECT_EQ(panel->uiListener(), static_cast<IBattleMainUI*>(ui));
@@ -71,9 +38,8 @@ TEST_F(LevelDisplayFlowTest, TheFirstSceneEntersMapOneWithTheMainInterfaceWaitin
 }
 
 TEST_F(LevelDisplayFlowTest, ADragOnTheScreenStartsTheLevelAndSteersThePlayer) {
-    MBattleSceneViewController* level = BootIntoLevel();
-    ASSERT_NE(level, nullptr);
-    MBattleController* controller = level->MBattleController();
+    ASSERT_NE(BootIntoLevel(), nullptr);
+    MBattleController* controller = Controller();
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->me(), nullptr);
     const Vec3 before = controller->me()->node().position();
