@@ -235,10 +235,13 @@ TEST_F(LevelFlowTest, EnteringWithTheDefaultAnimationReplacesTheCover) {
 TEST_F(LevelFlowTest, TheActiveStackIsTheOneInsideTheActiveDisplay) {
     MGame* game = Started();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->GetActiveSceneNav(), game->rootNav());
-    Node* inner = Node::Create("BattleSceneNav", &game->GetActiveScene()->node());
-    auto* innerNav = inner->AddComponent<ViewControllerNav>();
-    EXPECT_EQ(game->GetActiveSceneNav(), innerNav);
+    // The level display builds its own stack for the level's interface.
+    auto* level = dynamic_cast<MBattleSceneViewController*>(game->GetActiveScene());
+    ASSERT_NE(level, nullptr);
+    ViewControllerNav* inner = level->battleSceneNav();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_NE(inner, game->rootNav());
+    EXPECT_EQ(game->GetActiveSceneNav(), inner);
 }
 
 TEST_F(LevelFlowTest, WithoutAnActiveDisplayTheRootStackIsTheActiveStack) {

@@ -76,8 +76,8 @@ TEST_F(StartUpTest, AFirstRunEntersTheProfileLevelAfterTheSplash) {
     ASSERT_EQ(record->players.size(), 1u);
     EXPECT_EQ(record->players[0].playerId, 1);
     EXPECT_EQ(record->players[0].roleId, 1);
-    EXPECT_EQ(game->rootNav()->UIChangeAnimation->node().name(), "NormalSceneLoadingAnim")
-        << "entered with the level loading cover";
+    EXPECT_EQ(game->rootNav()->UIChangeAnimation->node().name(), "BlackSceneLoadingAnimPath")
+        << "once in, the level display leaves the black cover for the next switches";
     auto* splash = game->rootNav()->FindDisplay<SplashSceneDisplayController>();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->panel(), nullptr) << "the splash let go of its panel when it was hidden";
