@@ -131,7 +131,15 @@ void JoyPadEvent::PollingStep(JoyPad& pad, Vec2 pointer) {
 
     Vec2 world;
     if (!ToUiWorld(input, world)) return;
-    m_HasPointerDown = true;
+    if (!m_HasPointerDown) {
+        // A finger already down when the pad first sees it (it went down on a start area or
+        // a button that has gone since) steers from here, not from a press point of the past.
+        m_StartPos = world;
+        m_OldPos = world;
+        m_HasPointerDown = true;
+        pad.OnPointerDown();
+        return;
+    }
     const Vec2 offset = GetOffset(world);
     if (!pad.relativeMode && offset.magnitude() < kStayLength) {
         pad.OnPointerStay(offset);

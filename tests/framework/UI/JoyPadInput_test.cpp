@@ -133,6 +133,27 @@ TEST_F(JoyPadInputTest, PollingPressesOnOtherUiAreIgnoredWhileTheyStayThere) {
     }
 }
 
+// A press the pad did not take (it went down on a start area that then went away) steers
+// from where the pad first sees the held finger, not from an earlier press point.
+TEST_F(JoyPadInputTest, PollingAFingerHeldFromAVanishedButtonStartsAfreshWhereItIs) {
+    JoyPad* pad = MakePad(true, false);
+    Idle(1);
+    MouseFrame(kOpen, 1);
+    MouseFrame(kOpen, 0);
+    Image* startArea = MakeButton("StartArea", {400, 800}, {200, 200});
+    Idle(1);
+    calls.Clear();
+    MouseFrame({400, 800}, 1);
+    EXPECT_FALSE(ViewShown(*pad)) << "the press is the start area's";
+    startArea->node().SetActive(false);
+    MouseFrame({400, 800});
+    EXPECT_TRUE(ViewShown(*pad)) << "the held finger is the pad's now";
+    EXPECT_TRUE(calls.moves.empty());
+    MouseFrame({400, 830});
+    ASSERT_EQ(calls.moves.size(), 1u);
+    ExpectVec(calls.moves[0], {0, 0.6f}, "30 pixels up from where the pad took the finger");
+}
+
 TEST_F(JoyPadInputTest, PollingASecondFingerInTheAvoidRectangleKeepsThePressAlive) {
     struct Case {
         bool rangeSet;
