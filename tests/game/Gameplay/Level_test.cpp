@@ -130,6 +130,21 @@ TEST(Level01, RunningStraightAheadNeverCatchesTheRival) {
     EXPECT_EQ(recordings.size(), 2u) << "the seeds should meet both recordings of map 1";
 }
 
+// Every shipped recording waits for the level to start: a rival that ran off while the
+// player had not yet touched the joypad would win levels nobody played.
+TEST(Level01, TheRivalWaitsForTheLevelToStart) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        HeadlessLevel level(seed);
+        LevelHarness::Options options;
+        options.autoStartFrame.reset();
+        ASSERT_TRUE(level.Load(options));
+        Enemy* rival = level.controller()->enemy();
+        const Vec3 start = rival->node().position();
+        for (int f = 0; f < 120; ++f) level.Frame();
+        EXPECT_LT(Vec3::Distance(rival->node().position(), start), 0.05f) << "seed " << seed;
+    }
+}
+
 // The map is walled in: whichever way the joypad holds, through the traffic or not, the
 // player stays on the ground and within its edges.
 TEST(Level01, NoWayLeadsOffTheMap) {
