@@ -1,7 +1,6 @@
 #include "engine/host/HeadlessHost.hpp"
 
 #include <bit>
-#include <charconv>
 #include <chrono>
 
 #include "engine/EngineTypes.hpp"
@@ -30,13 +29,6 @@ namespace rc {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-
-template <class N>
-bool ParseNumber(const std::string& text, N& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
 
 uint64_t Mix(uint64_t h, uint64_t v) {
     // FNV-1a over the eight bytes of v.

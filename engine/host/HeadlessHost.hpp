@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,6 +38,14 @@ struct HostReport {
 
     nlohmann::json ToJson() const;
 };
+
+// A whole command-line value as a number of type N: all of the text, within N's range.
+template <class N>
+bool ParseNumber(const std::string& text, N& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
 
 // Parses the command line of the program. Returns the error text, empty on success.
 // `--headless` is accepted and ignored here (the caller decides about windows).

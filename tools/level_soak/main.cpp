@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.hpp"
+#include "engine/host/HeadlessHost.hpp"
 #include "engine/platform/Log.hpp"
 #include "game/Gameplay/Harness/ChaseBot.hpp"
 #include "game/Gameplay/Harness/HeadlessLevel.hpp"
@@ -47,18 +48,15 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return Usage();
         const std::string v = argv[++i];
-        try {
-            if (a == "--assets")
-                Resources::SetRoot(v);
-            else if (a == "--levels")
-                levels = std::stoi(v);
-            else if (a == "--seed")
-                seed = static_cast<std::uint32_t>(std::stoul(v));
-            else if (a == "--map")
-                mapId = std::stoi(v);
-            else
-                return Usage();
-        } catch (const std::exception&) {
+        if (a == "--assets") {
+            Resources::SetRoot(v);
+        } else if (a == "--levels") {
+            if (!ParseNumber(v, levels) || levels < 0) return Usage();
+        } else if (a == "--seed") {
+            if (!ParseNumber(v, seed)) return Usage();
+        } else if (a == "--map") {
+            if (!ParseNumber(v, mapId) || mapId < 1) return Usage();
+        } else {
             return Usage();
         }
     }

@@ -1,7 +1,5 @@
 #include "game/Gameplay/Harness/LevelRun.hpp"
 
-#include <charconv>
-
 #include "engine/core/Application.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/input/Input.hpp"
@@ -19,9 +17,7 @@ namespace rc {
 namespace {
 
 bool ParseCount(const std::string& text, int& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && out >= 1;
+    return ParseNumber(text, out) && out >= 1;
 }
 
 const char* DriverName(LevelRunOptions::Driver driver) {
