@@ -132,10 +132,6 @@ void BattleSceneViewController::WillHideView() {
     GameDebug::Log("battle OnRelease!");
 }
 
-void BattleSceneViewController::OnViewDelete() {
-    ViewController::OnViewDelete();
-}
-
 void BattleSceneViewController::CreateUI() {
     auto* ui = battleSceneNav()->LoadDisplay<BattleUIViewController>();
     ui->Init(m_Controller.get());
@@ -147,10 +143,6 @@ Battle3DScene* BattleSceneViewController::GenBattle3DScene() {
 
 rc::MBattleController* MBattleSceneViewController::MBattleController() const {
     return dynamic_cast<rc::MBattleController*>(m_Controller.get());
-}
-
-void MBattleSceneViewController::OnLoadedViewEnd() {
-    BattleSceneViewController::OnLoadedViewEnd();
 }
 
 BattleController* MBattleSceneViewController::NewBattleController() {

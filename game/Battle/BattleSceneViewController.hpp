@@ -52,7 +52,6 @@ class BattleSceneViewController : public ViewController {
     void DidLoadView() override;
     void OnLoadedViewEnd() override;
     void WillHideView() override;
-    void OnViewDelete() override;
 
   protected:
     // Only this game's display is ever created.
@@ -79,8 +78,6 @@ class MBattleSceneViewController : public BattleSceneViewController {
   public:
     // The controller as this game's; null for any other controller.
     rc::MBattleController* MBattleController() const;
-
-    void OnLoadedViewEnd() override;
 
   protected:
     BattleController* NewBattleController() override;
