@@ -43,18 +43,19 @@ void BattleMainUI::setLevel(int value) {
     if (Text* t = levelText.get()) t->setText(fmt::format("Level {0}", value));
 }
 
-void BattleMainUI::ShowHome() {
+void BattleMainUI::ShowObjects(bool inLevel) {
     for (const Ref<Node>& n : battleObjs)
-        if (Node* o = n.get()) o->SetActive(false);
+        if (Node* o = n.get()) o->SetActive(inLevel);
     for (const Ref<Node>& n : homeObjs)
-        if (Node* o = n.get()) o->SetActive(true);
+        if (Node* o = n.get()) o->SetActive(!inLevel);
+}
+
+void BattleMainUI::ShowHome() {
+    ShowObjects(false);
 }
 
 void BattleMainUI::ShowBattle() {
-    for (const Ref<Node>& n : battleObjs)
-        if (Node* o = n.get()) o->SetActive(true);
-    for (const Ref<Node>& n : homeObjs)
-        if (Node* o = n.get()) o->SetActive(false);
+    ShowObjects(true);
 }
 
 void BattleMainUI::OnClickStart() {

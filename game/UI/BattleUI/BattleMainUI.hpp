@@ -62,6 +62,9 @@ class BattleMainUI : public PanelCommon {
     int m_Level = 0;
 
   private:
+    // The in-level objects shown and the home objects hidden, or the other way round.
+    void ShowObjects(bool inLevel);
+
     Ref<IBattleMainUI> m_UiListener;
 };
 
