@@ -30,13 +30,13 @@ void JoyPad::OnPointerDown() {
 void JoyPad::SetBallOffset(Vec2 offset) {
     if (Image* knob = ball.get()) knob->node().setLocalPosition({offset.x, offset.y, 0});
     Raise(onMove, relativeMode ? offset : offset / JoyPadEvent::limitMax);
-    ShowViewIfHidden();
+    ShowView();
 }
 
 void JoyPad::OnPointerStay(Vec2 offset) {
     if (Time::realtimeSinceStartup() - m_ButtonDownTime < stayJudgeTime) return;
     Raise(onStay, offset / JoyPadEvent::limitMax);
-    ShowViewIfHidden();
+    ShowView();
 }
 
 void JoyPad::OnPointerUp(Vec2 position) {
@@ -55,10 +55,6 @@ void JoyPad::ShowView() {
 
 void JoyPad::HideView() {
     if (Node* view = joinPadView.get()) view->SetActive(false);
-}
-
-void JoyPad::ShowViewIfHidden() {
-    if (Node* view = joinPadView.get(); view && !view->activeSelf()) view->SetActive(true);
 }
 
 void JoyPad::SetAvoidCheckRange(float minX, float maxX, float minY, float maxY) {

@@ -48,7 +48,6 @@ class JoyPad : public Component {
     bool stayStopMode = false;
 
   private:
-    void ShowViewIfHidden();
     static void Raise(const Callback& callback, Vec2 value);
 
     float m_ButtonDownTime = 0;
