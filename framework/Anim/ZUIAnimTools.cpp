@@ -125,9 +125,6 @@ ZUIAnimTools::AnimHandle ZUIAnimTools::UIAlpha(Node* imgTxt, float targetAlpha, 
         CallBack(callback);
         return {};
     }
-    std::vector<float> img(imgTxt->GetComponentsInChildren<Image>(true).size(), targetAlpha);
-    std::vector<float> txt(imgTxt->GetComponentsInChildren<Text>(true).size(), targetAlpha);
-    std::vector<float> raw(imgTxt->GetComponentsInChildren<RawImage>(true).size(), targetAlpha);
     if (!node().activeInHierarchy()) {
         // Worded before the end action runs: it may destroy this component.
         const std::string error =
@@ -137,8 +134,10 @@ ZUIAnimTools::AnimHandle ZUIAnimTools::UIAlpha(Node* imgTxt, float targetAlpha, 
         return {};
     }
     Queue(time, std::move(callback));
-    return StartRoutine(PlayUIAlpha(Ref<Node>(imgTxt), std::move(img), std::move(txt),
-                                    std::move(raw), time, easeType, std::move(setColorAction)));
+    // One entry is enough: every graphic past the end of its kind's list takes the first
+    // entry, so all of them go to targetAlpha without walking the subtree here as well.
+    return StartRoutine(PlayUIAlpha(Ref<Node>(imgTxt), {targetAlpha}, {}, {}, time, easeType,
+                                    std::move(setColorAction)));
 }
 
 ZUIAnimTools::AnimHandle ZUIAnimTools::UIAlpha(Node* imgTxt, std::vector<float> imgTargetAlpha,
