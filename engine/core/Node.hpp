@@ -101,6 +101,9 @@ public:
 
     template <class T>
     T* GetComponent() const;
+    // The node's T (a subclass counts), added when it has none.
+    template <class T>
+    T* GetOrAddComponent();
     // Exactly type T: a subclass does not match.
     template <class T>
     T* GetComponentExact() const;
@@ -204,6 +207,12 @@ T* Node::GetComponent() const {
     for (const auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
+}
+
+template <class T>
+T* Node::GetOrAddComponent() {
+    if (T* existing = GetComponent<T>()) return existing;
+    return AddComponent<T>();
 }
 
 template <class T>

@@ -5,10 +5,7 @@
 namespace rc {
 
 ZUIAnimTools* AlphaShowHideUI::AnimTools() {
-    if (!MZuiAnimTools) {
-        ZUIAnimTools* tools = GetComponent<ZUIAnimTools>();
-        MZuiAnimTools = tools ? tools : node().AddComponent<ZUIAnimTools>();
-    }
+    if (!MZuiAnimTools) MZuiAnimTools = node().GetOrAddComponent<ZUIAnimTools>();
     return MZuiAnimTools.get();
 }
 

@@ -95,14 +95,13 @@ void PanelCommon::InitUICanvas(Canvas* canvas, Camera* worldCam, int screenWidth
     canvas->setRenderMode(RenderMode::ScreenSpaceCamera);
     canvas->node().setLayer(LayerMask::NameToLayer("UI"));
     canvas->setWorldCamera(worldCam);
-    auto* scaler = canvas->GetComponent<CanvasScaler>();
-    if (!scaler) scaler = canvas->node().AddComponent<CanvasScaler>();
+    auto* scaler = canvas->node().GetOrAddComponent<CanvasScaler>();
     scaler->setUiScaleMode(ScaleMode::ScaleWithScreenSize);
     scaler->setScreenMatchMode(ScreenMatchMode::MatchWidthOrHeight);
     scaler->setReferenceResolution(
         {static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
     scaler->setMatchWidthOrHeight(GetScalerMatch());
-    if (!canvas->GetComponent<GraphicRaycaster>()) canvas->node().AddComponent<GraphicRaycaster>();
+    canvas->node().GetOrAddComponent<GraphicRaycaster>();
 }
 
 void PanelCommon::setLayer(int value) {
@@ -133,10 +132,8 @@ Node* PanelCommon::CreateBackground() {
 }
 
 void PanelCommon::Awake() {
-    MZuiAnimTools = GetComponent<ZUIAnimTools>();
-    if (!MZuiAnimTools) MZuiAnimTools = node().AddComponent<ZUIAnimTools>();
-    m_UICanvas = GetComponent<Canvas>();
-    if (!m_UICanvas) m_UICanvas = node().AddComponent<Canvas>();
+    MZuiAnimTools = node().GetOrAddComponent<ZUIAnimTools>();
+    m_UICanvas = node().GetOrAddComponent<Canvas>();
     InitUICanvas(m_UICanvas.get(), uiCamera(), defaultUIWidth, defaultUIHeight);
     if (uiSecondLayer) CreateSecondLayer();
     if (showBackground) m_BlackBG = CreateBackground();

@@ -24,8 +24,7 @@ void NormalSceneLoadingAnim::OnDestroy() {
 
 rc::DoActionDelay& NormalSceneLoadingAnim::Scheduler() {
     if (!m_DoActionDelay) {
-        m_DoActionDelay = node().GetComponent<rc::DoActionDelay>();
-        if (!m_DoActionDelay) m_DoActionDelay = node().AddComponent<rc::DoActionDelay>();
+        m_DoActionDelay = node().GetOrAddComponent<rc::DoActionDelay>();
     }
     return *m_DoActionDelay;
 }

@@ -26,8 +26,7 @@ MBattleController* SwordsmanCamera::battleController() {
 
 ZTransformAnim* SwordsmanCamera::transformAnim() {
     if (!m_ZTransformAnim) {
-        ZTransformAnim* anim = GetComponent<ZTransformAnim>();
-        m_ZTransformAnim = anim ? anim : node().AddComponent<ZTransformAnim>();
+        m_ZTransformAnim = node().GetOrAddComponent<ZTransformAnim>();
     }
     return m_ZTransformAnim.get();
 }

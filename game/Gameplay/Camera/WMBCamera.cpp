@@ -24,8 +24,7 @@ MBattleController* WMBCamera::battleController() {
 
 ZTransformAnim* WMBCamera::transformAnim() {
     if (!m_TranslateAnim) {
-        ZTransformAnim* anim = GetComponent<ZTransformAnim>();
-        m_TranslateAnim = anim ? anim : node().AddComponent<ZTransformAnim>();
+        m_TranslateAnim = node().GetOrAddComponent<ZTransformAnim>();
     }
     return m_TranslateAnim.get();
 }

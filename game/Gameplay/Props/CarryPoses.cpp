@@ -56,8 +56,7 @@ bool CarryPoses::Remove(ViewEntity* widget) {
 
 ZTransformAnim* CarryPoses::transformAnim() {
     if (!m_ZTransformAnim) {
-        m_ZTransformAnim = node().GetComponent<ZTransformAnim>();
-        if (!m_ZTransformAnim) m_ZTransformAnim = node().AddComponent<ZTransformAnim>();
+        m_ZTransformAnim = node().GetOrAddComponent<ZTransformAnim>();
     }
     return m_ZTransformAnim.get();
 }

@@ -48,8 +48,7 @@ bool GameRole::win() const {
 
 ZTransformAnim* GameRole::TransformAnim() {
     if (!zTransformAnim) {
-        zTransformAnim = node().GetComponent<ZTransformAnim>();
-        if (!zTransformAnim) zTransformAnim = node().AddComponent<ZTransformAnim>();
+        zTransformAnim = node().GetOrAddComponent<ZTransformAnim>();
     }
     return zTransformAnim.get();
 }

@@ -50,6 +50,12 @@ TEST_F(NodeTest, LookupsFollowTheirRules) {
     EXPECT_EQ(a1->GetComponentInParent<Other>(), o);
     EXPECT_EQ(b->GetComponentExact<Base>(), nullptr) << "a subclass does not match an exact lookup";
     EXPECT_EQ(b->GetComponentExact<Derived>(), d2);
+    EXPECT_EQ(b->GetOrAddComponent<Base>(), d2) << "a subclass is the node's Base: nothing added";
+    EXPECT_EQ(b->components().size(), 1u);
+    auto* added = a->GetOrAddComponent<Other>();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(a->GetComponent<Other>(), added) << "added when missing";
+    EXPECT_EQ(a->GetOrAddComponent<Other>(), added) << "and found the next time";
     EXPECT_EQ(root->GetComponentsInChildren<Base>(), (std::vector<Base*>{d1, d2}));
 
     a->SetActive(false);
