@@ -68,6 +68,7 @@ void Engine::Tick() {
     time_.unscaledTime += time_.unscaledDeltaTime;
     time_.time += time_.deltaTime;
 
+    time_.inFrame = true;
     ForEachSystem([](EngineSystem& s) { s.BeginFrame(); });
     scene_->RunStarts();
 
@@ -89,12 +90,13 @@ void Engine::Tick() {
     time_.deltaTime = frameDelta;
 
     scene_->RunUpdates();
-    routines_.Step(time_.time, time_.realtimeSinceStartup);
+    routines_.Step(time_.frameCount, time_.time, time_.realtimeSinceStartup);
     RunInvokes();
     scene_->RunStarts();
     scene_->RunLateUpdates();
     scene_->RunDeferredDestroys();
     ForEachSystem([](EngineSystem& s) { s.EndFrame(); });
+    time_.inFrame = false;
     ++time_.frameCount;
 }
 

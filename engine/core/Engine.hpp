@@ -35,6 +35,11 @@ struct TimeState {
     int targetFrameRate = -1;
     int64_t frameCount = 0;
     bool inFixedStep = false;
+    bool inFrame = false;  // inside Tick
+
+    // The frame a routine's wait begun now belongs to: the one being run, or between two
+    // frames the one that has just ended, so such a wait is over from the next Tick on.
+    int64_t waitFrame() const { return inFrame ? frameCount : frameCount - 1; }
 };
 
 // The frame loop and what it owns: the scene, the clocks, routines and delayed calls.

@@ -23,15 +23,29 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
+RoutineWait RoutineWait::Make(Kind kind, double until, std::function<bool()> condition) {
+    const Engine* e = Engine::current();
+    return {kind, until, std::move(condition), {}, e ? e->time().waitFrame() : -1};
+}
+
+void WaitForNextFrame::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = RoutineWait::Make(RoutineWait::Kind::NextFrame);
+}
+
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
     const Engine* e = Engine::current();
-    h.promise().wait = {RoutineWait::Kind::ScaledTime, (e ? e->time().time : 0) + seconds, {}, {}};
+    h.promise().wait =
+        RoutineWait::Make(RoutineWait::Kind::ScaledTime, (e ? e->time().time : 0) + seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
     const Engine* e = Engine::current();
-    h.promise().wait = {RoutineWait::Kind::RealTime,
-                        (e ? e->time().realtimeSinceStartup : 0) + seconds, {}, {}};
+    h.promise().wait = RoutineWait::Make(RoutineWait::Kind::RealTime,
+                                         (e ? e->time().realtimeSinceStartup : 0) + seconds);
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) const {
+    h.promise().wait = RoutineWait::Make(RoutineWait::Kind::Condition, 0, condition);
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -103,7 +117,7 @@ size_t RoutineScheduler::activeCount() const {
                                              [](const auto& s) { return !s->finished; }));
 }
 
-void RoutineScheduler::Step(double scaledTime, double realTime) {
+void RoutineScheduler::Step(int64_t frame, double scaledTime, double realTime) {
     stepping_ = true;
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -114,6 +128,7 @@ void RoutineScheduler::Step(double scaledTime, double realTime) {
             continue;
         }
         const RoutineWait& w = s->handle.promise().wait;
+        if (w.kind != RoutineWait::Kind::Routine && w.begun >= frame) continue;
         bool ready = false;
         switch (w.kind) {
             case RoutineWait::Kind::NextFrame:

@@ -14,12 +14,19 @@ namespace rc {
 class Component;
 
 // What a suspended routine waits for before the scheduler resumes it.
+// Every wait but the one on another routine is over at the earliest in a later frame than
+// the one it began in: a routine that waits during this frame's updates is not resumed by
+// this frame's routine step, so "one value per frame" holds wherever the routine started.
 struct RoutineWait {
     enum class Kind { NextFrame, ScaledTime, RealTime, Condition, Routine };
     Kind kind = Kind::NextFrame;
     double until = 0;  // for the two time kinds: the clock reading to reach
     std::function<bool()> condition;
     std::weak_ptr<struct RoutineState> other;
+    int64_t begun = -1;  // TimeState::waitFrame() when the wait began
+
+    // Stamps the wait with the current engine's frame.
+    static RoutineWait Make(Kind kind, double until = 0, std::function<bool()> condition = {});
 };
 
 // A frame-stepped routine written as a C++20 coroutine:
@@ -82,7 +89,7 @@ public:
     // Awaiting a handle waits until that routine has finished.
     bool await_ready() const noexcept { return !IsRunning(); }
     void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().wait = {RoutineWait::Kind::Routine, 0, {}, state_};
+        h.promise().wait = {RoutineWait::Kind::Routine, 0, {}, state_, -1};
     }
     void await_resume() const noexcept {}
 
@@ -93,7 +100,7 @@ private:
 // Resumes on the next frame, after that frame's updates.
 struct WaitForNextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = {}; }
+    void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -113,11 +120,12 @@ struct WaitForSecondsRealtime {
     void await_resume() const noexcept {}
 };
 
-// Resumes on the first frame on which `condition` holds (checked once per frame).
+// Goes on at once when `condition` holds; otherwise resumes on the first later frame on
+// which it holds (checked once per frame).
 struct WaitUntil {
     std::function<bool()> condition;
     bool await_ready() const { return condition(); }
-    void await_suspend(Routine::Handle h) const { h.promise().wait = {RoutineWait::Kind::Condition, 0, condition, {}}; }
+    void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 
@@ -128,8 +136,8 @@ public:
     RoutineHandle Start(Component& owner, Routine routine);
     void Stop(const RoutineHandle& handle);
     void StopAll(const Component& owner);
-    // Resumes every routine whose wait is over, given this frame's clock readings.
-    void Step(double scaledTime, double realTime);
+    // Resumes every routine whose wait is over, given this frame's number and clock readings.
+    void Step(int64_t frame, double scaledTime, double realTime);
     size_t activeCount() const;
 
 private:

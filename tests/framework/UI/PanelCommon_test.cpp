@@ -283,13 +283,17 @@ TEST_P(PanelCommonFadeInTest, StartsTransparentAndReturnsToTheAuthoredAlphas) {
     Node::Create("Probe")->AddComponent<UpdateProbe>()->onUpdate = [&] {
         if (seenInFirstFrame.empty()) seenInFirstFrame = Alphas(panel);
     };
-    // Four frames to the fade's time, each a quarter of the way further.
+    // The fade begins after the first frame, then four frames to the fade's time, each a
+    // quarter of the way further.
     const double frame = c.showTime / 4;
     Frames(1, frame);
-    EXPECT_EQ(seenInFirstFrame, (std::vector<float>{0, 0, 0})) << "the first frame is transparent";
+    EXPECT_EQ(seenInFirstFrame, (std::vector<float>{0, 0, 0})) << "the first frame's updates";
+    EXPECT_EQ(Alphas(panel), (std::vector<float>{0, 0, 0}))
+        << "the whole first frame is transparent";
     EXPECT_EQ(panel->m_ImgAlphas, std::vector<float>{0.5f});
     EXPECT_EQ(panel->m_TextAlphas, std::vector<float>{1});
     EXPECT_EQ(panel->m_RawImgAlphas, std::vector<float>{0.25f});
+    Frames(1, frame);
     for (size_t i = 0; i < authored.size(); ++i)
         EXPECT_NEAR(Alphas(panel)[i], authored[i] * c.quarterWeight, 1e-5f) << i;
 
