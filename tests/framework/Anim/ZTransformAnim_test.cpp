@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.hpp"
@@ -61,6 +62,32 @@ TEST_F(ZTransformAnimTest, MovesOncePerFrameAlongTheEaseStartingInTheFrameOfTheC
     EXPECT_FALSE(handle.IsRunning());
     Frames(8, kQuarter);
     EXPECT_EQ(calls.size(), 1u) << "the end action runs once";
+}
+
+// Calls its action from its Update, once, when armed.
+class CallFromUpdate : public Component {
+    RC_COMPONENT(CallFromUpdate, Component)
+  public:
+    std::function<void()> action;
+    void Update() override {
+        if (auto call = std::exchange(action, nullptr)) call();
+    }
+};
+
+TEST_F(ZTransformAnimTest, CalledFromAnUpdateTheFirstValueIsThatFramesAndOneFollowsPerFrame) {
+    target->setPosition({0, 0, 0});
+    Node::Create("Caller")->AddComponent<CallFromUpdate>()->action = [&] {
+        anim->MoveTo(target, {10, 0, 0}, 1, Note("end"));
+    };
+    const std::vector<float> expected = {0.4296875f, 1.5625f, 3.1640625f, 5.0f,
+                                         6.8359375f, 8.4375f, 9.5703125f, 10.0f};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        Frames(1, 0.125);
+        EXPECT_NEAR(target->position().x, expected[i], 1e-5f) << "end of frame " << i;
+    }
+    EXPECT_TRUE(calls.empty()) << "the end action waits a whole second of real time";
+    Frames(1, 0.125);
+    EXPECT_EQ(calls, (std::vector<std::string>{"end"}));
 }
 
 TEST_F(ZTransformAnimTest, InactiveNodeStartsNothingAndNeverCallsBack) {

@@ -480,6 +480,36 @@ TEST_F(ZUIAnimToolsTest, RectMoveWithLineOvershootsByAtMostOneStepAndEndsExactly
     EXPECT_EQ(calls, std::vector<std::string>{"arrived"});
 }
 
+// Calls its action from its Update, once.
+class CallFromUpdate : public Component {
+    RC_COMPONENT(CallFromUpdate, Component)
+  public:
+    std::function<void()> action;
+    void Update() override {
+        if (auto call = std::exchange(action, nullptr)) call();
+    }
+};
+
+TEST_F(ZUIAnimToolsTest, StartedFromAnUpdateAMoveStepsInThatFrameAndAFadeFromTheNextOncePerFrame) {
+    auto* image = AddGraphic<Image>(root, "I", {1, 1, 1, 1});
+    RectTransform& rect = image->rectTransform();
+    rect.setAnchoredPosition({0, 0});
+    Node::Create("Caller")->AddComponent<CallFromUpdate>()->action = [&] {
+        tools->RectMove(&rect, {100, 0}, 1, {}, EaseType::Line);
+        tools->UIAlpha(root, 0, 1, {}, EaseType::Line);
+    };
+    std::vector<float> moves, alphas;
+    for (int i = 0; i < 7; ++i) {
+        Frames(1, kQuarter);
+        moves.push_back(rect.anchoredPosition().x);
+        alphas.push_back(image->color().a);
+    }
+    // The move's last step passes the time (Line is not clamped), the next lands on the target.
+    EXPECT_EQ(moves, (std::vector<float>{25, 50, 75, 100, 125, 100, 100}));
+    // The fade waits a frame first, then reaches its target when the timer does.
+    EXPECT_EQ(alphas, (std::vector<float>{1, 0.75f, 0.5f, 0.25f, 0, 0, 0}));
+}
+
 TEST_F(ZUIAnimToolsTest, RectMoveFollowsTheCurveByDefaultFromWhereTheRectangleIs) {
     auto* image = AddGraphic<Image>(root, "I", {1, 1, 1, 1});
     RectTransform& rect = image->rectTransform();
