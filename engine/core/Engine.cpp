@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/platform/Log.hpp"
+#include "engine/core/Guard.hpp"
 
 namespace rc {
 
@@ -132,11 +132,7 @@ void Engine::RunInvokes() {
             invokes_[i].due += invokes_[i].repeatRate;
         else
             invokes_[i].cancelled = true;
-        try {
-            if (fn) fn();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("delayed call threw: ") + e.what());
-        }
+        if (fn) Guarded("delayed call", fn);
     }
     std::erase_if(invokes_, [](const Invocation& inv) { return inv.cancelled; });
 }

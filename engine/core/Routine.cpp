@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/core/Guard.hpp"
 #include "engine/platform/Log.hpp"
 
 namespace rc {
@@ -76,15 +77,7 @@ void RoutineScheduler::Resume(RoutineState& s) {
     s.handle.resume();
     s.running = false;
     if (s.handle.done()) {
-        if (auto error = s.handle.promise().error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                Log::Error(std::string("routine stopped by an exception: ") + e.what());
-            } catch (...) {
-                Log::Error("routine stopped by an unknown exception");
-            }
-        }
+        if (auto error = s.handle.promise().error) detail::LogThrown("routine", error);
         Finish(s);
     } else if (s.finished) {
         // Stopped from inside itself: its frame could only be freed now it has suspended.
@@ -141,10 +134,7 @@ void RoutineScheduler::Step(int64_t frame, double scaledTime, double realTime) {
                 ready = realTime >= w.until;
                 break;
             case RoutineWait::Kind::Condition:
-                try {
-                    ready = w.condition();
-                } catch (const std::exception& e) {
-                    Log::Error(std::string("routine wait condition threw: ") + e.what());
+                if (!Guarded("routine wait condition", [&] { ready = w.condition(); })) {
                     Finish(*s);
                     continue;
                 }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/core/Engine.hpp"
+#include "engine/core/Guard.hpp"
 #include "engine/platform/Log.hpp"
 
 namespace rc {
@@ -12,13 +13,7 @@ Scene* g_current = nullptr;
 }
 
 void GuardedCall(Component& c, const char* callIn, void (Component::*fn)()) {
-    try {
-        (c.*fn)();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(callIn) + " of " + c.GetType().name() + " threw: " + e.what());
-    } catch (...) {
-        Log::Error(std::string(callIn) + " of " + c.GetType().name() + " threw an unknown exception");
-    }
+    Guarded([&] { return std::string(callIn) + " of " + c.GetType().name(); }, [&] { (c.*fn)(); });
 }
 
 Scene::Scene() = default;
@@ -173,11 +168,8 @@ void Scene::NotifyApplicationPause(bool paused) {
     for (auto& ref : all) {
         Component* c = ref.get();
         if (!c) continue;
-        try {
-            c->OnApplicationPause(paused);
-        } catch (const std::exception& e) {
-            Log::Error("OnApplicationPause of " + c->GetType().name() + " threw: " + e.what());
-        }
+        Guarded([&] { return "OnApplicationPause of " + c->GetType().name(); },
+                [&] { c->OnApplicationPause(paused); });
     }
 }
 

@@ -12,6 +12,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/Guard.hpp"
 #include "engine/core/Layers.hpp"
 #include "engine/physics/BoxOverlap.hpp"
 #include "engine/physics/BulletMath.hpp"
@@ -87,14 +88,8 @@ bool IsEmpty(const btCollisionShape& shape) {
 
 template <class F>
 void Guarded(Component& c, const char* callIn, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(callIn) + " of " + c.GetType().name() + " threw: " + e.what());
-    } catch (...) {
-        Log::Error(std::string(callIn) + " of " + c.GetType().name() +
-                   " threw an unknown exception");
-    }
+    rc::Guarded([&] { return std::string(callIn) + " of " + c.GetType().name(); },
+                std::forward<F>(f));
 }
 
 }  // namespace

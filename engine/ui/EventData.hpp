@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Guard.hpp"
 #include "engine/core/Node.hpp"
-#include "engine/platform/Log.hpp"
 
 namespace rc {
 
@@ -173,11 +173,8 @@ bool Execute(Node* target, PointerEventData& data, Callback<H> fn) {
     for (auto& ref : handlers) {
         Component* c = ref.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        try {
-            (dynamic_cast<H*>(c)->*fn)(data);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("UI event handler threw: ") + e.what());
-        }
+        Guarded([&] { return "UI event handler " + c->GetType().name(); },
+                [&] { (dynamic_cast<H*>(c)->*fn)(data); });
     }
     return true;
 }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/Log.hpp"
+#include "engine/core/Guard.hpp"
 
 namespace rc {
 
@@ -47,11 +47,7 @@ class UIEvent {
         const std::vector<Entry> snapshot = state->listeners;
         for (const auto& e : snapshot) {
             if (!state->Contains(e.id)) continue;
-            try {
-                e.fn(args...);
-            } catch (const std::exception& ex) {
-                Log::Error(std::string("UI event listener threw: ") + ex.what());
-            }
+            Guarded("UI event listener", [&] { e.fn(args...); });
         }
     }
 
