@@ -109,12 +109,35 @@ const fs::path& CurrentRoot() {
     return s.cachedRoot;
 }
 
+// Whether the file, with every link followed, is still under the root (itself followed too,
+// so a store that is reached through a link works). A link inside the store may point
+// elsewhere in it, never out of it.
+bool StaysInside(const fs::path& file, const fs::path& root) {
+    std::error_code ec;
+    const fs::path realFile = fs::canonical(file, ec);
+    if (ec) return false;
+    const fs::path realRoot = fs::canonical(root, ec);
+    if (ec) return false;
+    auto f = realFile.begin();
+    for (auto r = realRoot.begin(); r != realRoot.end(); ++r, ++f) {
+        if (r->empty()) continue;  // the trailing empty part of "dir/"
+        if (f == realFile.end() || *f != *r) return false;
+    }
+    return true;
+}
+
 std::optional<Resources::Location> FindIn(const std::vector<std::string>& candidates,
                                           const Kind& kind, const fs::path& root) {
     for (const auto& candidate : candidates)
         for (const auto& extension : kind.extensions) {
             fs::path file = root / fs::path(candidate + extension);
-            if (IsRegularFile(file)) return Resources::Location{std::move(file), candidate};
+            if (!IsRegularFile(file)) continue;
+            if (!StaysInside(file, root)) {
+                Log::Error(fmt::format("asset \"{}\" is refused: it leads out of the store \"{}\"",
+                                       file.string(), root.string()));
+                continue;
+            }
+            return Resources::Location{std::move(file), candidate};
         }
     return std::nullopt;
 }

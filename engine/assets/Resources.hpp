@@ -23,7 +23,8 @@ namespace rc {
 // often it is instantiated; the cache keeps them alive until ClearCache or a root change.
 // A missing asset gives null without a log line: callers decide what a miss means. A path
 // that would leave the store (an absolute path, a ".." segment, a backslash, a NUL) is
-// treated as missing. Main thread only, like the scene graph.
+// treated as missing; so is a file that a symbolic link in the store leads out of the root,
+// with an error line, as that is a fault of the store. Main thread only, like the scene graph.
 class Resources {
   public:
     // Builds an asset from its file; `storePath` is the path without extension it is

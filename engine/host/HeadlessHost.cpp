@@ -1,5 +1,7 @@
 #include "engine/host/HeadlessHost.hpp"
 
+#include <fmt/format.h>
+
 #include <bit>
 #include <chrono>
 
@@ -49,12 +51,18 @@ nlohmann::json HostReport::ToJson() const {
             {"gameSeconds", gameSeconds},
             {"logErrors", logErrors},
             {"seed", seed},
-            {"stateDigest", stateDigest}};
+            {"stateDigest", stateDigest},
+            {"dataSaved", dataSaved}};
 }
 
 std::string HostUsage() {
-    return "usage: roadchase [--headless] [--scene PATH] [--frames N] [--seed S] [--script FILE]\n"
-           "                 [--data-dir DIR] [--assets DIR] [--screenshot FILE.png]\n";
+    return fmt::format(
+        "usage: roadchase [--headless] [--scene PATH] [--frames N] [--seed S] [--script FILE]\n"
+        "                 [--data-dir DIR] [--assets DIR] [--screenshot FILE.png]\n"
+        "                 --frames N runs 1 to {} frames; without it a headless scene runs\n"
+        "                 600, a level runs to its outcome and a window until it is closed\n"
+        "       roadchase --help | --version\n",
+        HostOptions::kMaxFrames);
 }
 
 std::string ParseHostArguments(const std::vector<std::string>& args, HostOptions& options,
@@ -67,11 +75,13 @@ std::string ParseHostArguments(const std::vector<std::string>& args, HostOptions
         }
         if (i + 1 >= args.size()) return "missing value after " + a;
         const std::string& v = args[++i];
+        if (v.empty()) return a + " needs a value that is not empty";
         if (a == "--scene") {
             options.scene = v;
         } else if (a == "--frames") {
-            if (!ParseNumber(v, options.frames) || options.frames < 0)
-                return "--frames needs a count of 0 or more";
+            if (!ParseNumber(v, options.frames) || options.frames < 1 ||
+                options.frames > HostOptions::kMaxFrames)
+                return fmt::format("--frames needs a count from 1 to {}", HostOptions::kMaxFrames);
         } else if (a == "--seed") {
             if (!ParseNumber(v, options.seed))
                 return "--seed needs a whole number from 0 to 4294967295";
@@ -112,6 +122,8 @@ void PrepareRun(const HostOptions& options) {
     RegisterEngineTypes();
     if (options.assets) Resources::SetRoot(*options.assets);
     if (options.dataDir) Files::SetPersistentDataPath(*options.dataDir);
+    // Checked now, so an unusable folder is said once at the start, not at the first save.
+    Files::persistentDataUsable();
     Application::ClearQuit();
     Random::InitState(options.seed);
     Input::Reset();
@@ -146,19 +158,26 @@ bool LoadScene(const std::string& scene) {
     return false;
 }
 
+std::optional<InputScript> ReadInputScript(const std::filesystem::path& file, std::string* error) {
+    std::string why;
+    auto text = Files::ReadAllText(file, HostOptions::kMaxScriptBytes, &why);
+    if (!text) {
+        if (error) *error = "input script " + file.string() + " cannot be read: " + why;
+        return std::nullopt;
+    }
+    auto script = InputScript::Parse(*text, &why);
+    if (!script && error) *error = "input script " + file.string() + ": " + why;
+    return script;
+}
+
 namespace {
 
 std::optional<InputScriptSystem> LoadScript(const HostOptions& options) {
     if (!options.script) return std::nullopt;
-    auto text = Files::ReadAllText(*options.script);
-    if (!text) {
-        Log::Error("input script " + options.script->string() + " cannot be read");
-        return std::nullopt;
-    }
     std::string error;
-    auto script = InputScript::Parse(*text, &error);
+    auto script = ReadInputScript(*options.script, &error);
     if (!script) {
-        Log::Error("input script " + options.script->string() + ": " + error);
+        Log::Error(error);
         return std::nullopt;
     }
     return std::optional<InputScriptSystem>(std::in_place, std::move(*script));
@@ -173,6 +192,7 @@ void RecordScene(HostReport& report, const Engine& engine) {
 // clock read.
 void Close(HostReport& report, std::chrono::steady_clock::time_point wallStart) {
     PlayerPrefs::Save();
+    report.dataSaved = Files::persistentDataUsable();
     // Templates hold components; they go now rather than during static destruction.
     Resources::ClearCache();
     report.logErrors = Log::ErrorCount();

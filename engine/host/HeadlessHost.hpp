@@ -9,11 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/InputScript.hpp"
+
 namespace rc {
 
 class Engine;
 
 struct HostOptions {
+    // The most frames a command line may ask for: a day at 60 frames a second.
+    static constexpr int64_t kMaxFrames = 60LL * 60 * 60 * 24;
+    // Input and level scripts are timelines of a few events a second; a file above this is
+    // not one, and is refused before it is read.
+    static constexpr std::uintmax_t kMaxScriptBytes = 8u << 20;
+
     std::string scene;                                // prefab path of the first scene
     int64_t frames = 600;                             // frames to run (headless: at 1/60 s)
     uint32_t seed = 1;                                // the engine's Random seed
@@ -35,6 +43,8 @@ struct HostReport {
     // A digest of every node's name, activity and world pose at the end: two runs with
     // the same seed and script end with the same digest.
     uint64_t stateDigest = 0;
+    // False when the data folder could not be used, so nothing of the run was saved.
+    bool dataSaved = true;
 
     nlohmann::json ToJson() const;
 };
@@ -48,10 +58,15 @@ bool ParseNumber(const std::string& text, N& out) {
 }
 
 // Parses the command line of the program. Returns the error text, empty on success.
-// `--headless` is accepted and ignored here (the caller decides about windows).
+// `--headless` is accepted and ignored here (the caller decides about windows). Every value
+// must be non-empty: an empty --data-dir would otherwise mean the real user's folder.
 std::string ParseHostArguments(const std::vector<std::string>& args, HostOptions& options,
                                bool* headlessFlag = nullptr);
 std::string HostUsage();
+
+// The input timeline of --script, read (at most kMaxScriptBytes) and parsed; nullopt with
+// the reason in `error` when it cannot be used. Nothing is logged.
+std::optional<InputScript> ReadInputScript(const std::filesystem::path& file, std::string* error);
 
 // Set-up shared by windowed and headless runs: resource store and data folder, the random
 // seed, and the physics settings as ResetPhysicsSettings leaves them.

@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -26,6 +29,9 @@ struct Overrides {
     std::mutex mutex;
     fs::path persistent;
     fs::path data;
+    // The data folder checked last and its verdict; empty until a check.
+    fs::path checked;
+    bool usable = false;
 };
 
 Overrides& GetOverrides() {
@@ -104,10 +110,35 @@ bool WriteFully(int fd, std::string_view text) {
     return true;
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+
+// The writer's process id when `name` is one of our temporary names (".NAME.tmp-PID-N").
+std::optional<pid_t> TemporaryFileOwner(std::string_view name) {
+    if (name.size() < 2 || name.front() != '.') return std::nullopt;
+    const size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark < 2) return std::nullopt;
+    const std::string_view tail = name.substr(mark + kTempMark.size());
+    const size_t dash = tail.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 10 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string_view pid = tail.substr(0, dash);
+    if (!digits(pid) || !digits(tail.substr(dash + 1))) return std::nullopt;
+    const long value = std::stol(std::string(pid));
+    if (value <= 0 || value > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    return static_cast<pid_t>(value);
+}
+
+bool ProcessIsGone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 int OpenUniqueTemp(const fs::path& dir, const fs::path& name, fs::path& temp) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = dir / fmt::format(".{}.tmp-{}-{}", name.string(), ::getpid(), counter++);
+        temp = dir / fmt::format(".{}{}{}-{}", name.string(), kTempMark, ::getpid(), counter++);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -117,21 +148,81 @@ int OpenUniqueTemp(const fs::path& dir, const fs::path& name, fs::path& temp) {
     return -1;
 }
 
+// Why the folder cannot hold our files, or nullopt when a file can be written there.
+std::optional<std::string> FolderProblem(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::error_code statusError;
+    if (!fs::is_directory(dir, statusError)) {
+        return ec ? ec.message() : std::string("a file of that name is in the way");
+    }
+    fs::path probe;
+    const int fd = OpenUniqueTemp(dir, ".probe", probe);
+    if (fd < 0) {
+        return ErrnoText(errno);
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return std::nullopt;
+}
+
+// The data folder's check, once per folder (again when a usable one has vanished).
+bool CheckPersistentFolder(const fs::path& path) {
+    Overrides& overrides = GetOverrides();
+    {
+        std::lock_guard lock(overrides.mutex);
+        std::error_code ec;
+        if (overrides.checked == path && (!overrides.usable || fs::is_directory(path, ec))) {
+            return overrides.usable;
+        }
+    }
+    const auto problem = FolderProblem(path);
+    if (problem) {
+        Log::Error(fmt::format(
+            "Files: the data folder {} cannot be used ({}); progress and preferences are not "
+            "saved this run",
+            Quoted(path), *problem));
+    } else {
+        Files::RemoveStaleTemporaryFiles(path);
+    }
+    std::lock_guard lock(overrides.mutex);
+    overrides.checked = path;
+    overrides.usable = !problem;
+    return overrides.usable;
+}
+
+// Whether `path` lies directly in a data folder that failed its check.
+bool InUnusableDataFolder(const fs::path& path) {
+    Overrides& overrides = GetOverrides();
+    std::lock_guard lock(overrides.mutex);
+    if (overrides.checked.empty() || overrides.usable) {
+        return false;
+    }
+    const fs::path parent = path.parent_path().lexically_normal();
+    fs::path checked = overrides.checked.lexically_normal();
+    if (!checked.has_filename()) {
+        checked = checked.parent_path();
+    }
+    return parent == checked;
+}
+
 }  // namespace
 
 fs::path Files::persistentDataPath() {
     fs::path path = ResolvePersistentDataPath();
-    std::error_code ec;
-    if (!fs::is_directory(path, ec)) {
-        CreateDirectories(path);
-    }
+    CheckPersistentFolder(path);
     return path;
+}
+
+bool Files::persistentDataUsable() {
+    return CheckPersistentFolder(ResolvePersistentDataPath());
 }
 
 void Files::SetPersistentDataPath(const fs::path& path) {
     Overrides& overrides = GetOverrides();
     std::lock_guard lock(overrides.mutex);
     overrides.persistent = path;
+    overrides.checked.clear();
 }
 
 fs::path Files::dataPath() {
@@ -173,27 +264,35 @@ std::optional<std::uintmax_t> Files::FileSize(const fs::path& path) {
     return static_cast<std::uintmax_t>(info.st_size);
 }
 
-std::optional<std::string> Files::ReadAllText(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error != ENOENT) {
-            Log::Error(fmt::format("Files: cannot open {}: {}", Quoted(path), ErrnoText(error)));
+std::optional<std::string> Files::ReadAllText(const fs::path& path, std::uintmax_t maxBytes,
+                                              std::string* error) {
+    const auto fail = [&](std::string why, bool quietUnlessAsked = false) {
+        if (error) {
+            *error = std::move(why);
+        } else if (!quietUnlessAsked) {
+            Log::Error(fmt::format("Files: cannot read {}: {}", Quoted(path), why));
         }
         return std::nullopt;
+    };
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int errorCode = errno;
+        return fail(ErrnoText(errorCode), errorCode == ENOENT);
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        const int error = errno;
+        const int errorCode = errno;
         ::close(fd);
-        Log::Error(fmt::format("Files: cannot read {}: {}", Quoted(path), ErrnoText(error)));
-        return std::nullopt;
+        return fail(ErrnoText(errorCode));
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        Log::Error(fmt::format("Files: cannot read {}: {}", Quoted(path),
-                               S_ISDIR(info.st_mode) ? "it is a folder" : "not a regular file"));
-        return std::nullopt;
+        return fail(S_ISDIR(info.st_mode) ? "it is a folder" : "not a regular file");
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(fmt::format("{} bytes, over the limit of {}", info.st_size, maxBytes));
     }
     std::string text;
     text.reserve(static_cast<std::size_t>(info.st_size));
@@ -207,12 +306,16 @@ std::optional<std::string> Files::ReadAllText(const fs::path& path) {
             if (errno == EINTR) {
                 continue;
             }
-            const int error = errno;
+            const int errorCode = errno;
             ::close(fd);
-            Log::Error(fmt::format("Files: cannot read {}: {}", Quoted(path), ErrnoText(error)));
-            return std::nullopt;
+            return fail(ErrnoText(errorCode));
         }
         text.append(buffer, static_cast<std::size_t>(n));
+        // The file may grow while it is read; the limit holds for what is read.
+        if (text.size() > maxBytes) {
+            ::close(fd);
+            return fail(fmt::format("more than the limit of {} bytes", maxBytes));
+        }
     }
     ::close(fd);
     return text;
@@ -225,6 +328,9 @@ bool Files::WriteAllTextAtomic(const fs::path& path, std::string_view text) {
         return false;
     }
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (InUnusableDataFolder(path)) {
+        return false;
+    }
     const auto fail = [&path](std::string_view step, int error) {
         Log::Error(fmt::format("Files: cannot write {}: {} failed: {}", Quoted(path), step,
                                ErrnoText(error)));
@@ -274,6 +380,34 @@ bool Files::WriteAllTextAtomic(const fs::path& path, std::string_view text) {
     }
     ::close(dirFd);
     return true;
+}
+
+int Files::RemoveStaleTemporaryFiles(const fs::path& dir) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto owner = TemporaryFileOwner(name);
+        if (!owner || *owner == ::getpid()) {
+            continue;
+        }
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::getuid() || !ProcessIsGone(*owner)) {
+            continue;
+        }
+        if (::unlink(it->path().c_str()) == 0) {
+            ++removed;
+        } else {
+            Log::Warning(fmt::format("Files: cannot remove the stale temporary file {}: {}",
+                                     Quoted(it->path()), ErrnoText(errno)));
+        }
+    }
+    if (removed > 0) {
+        Log::Info(fmt::format("Files: removed {} temporary file(s) left in {} by interrupted saves",
+                              removed, Quoted(dir)));
+    }
+    return removed;
 }
 
 bool Files::CreateDirectories(const fs::path& path) {

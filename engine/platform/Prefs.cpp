@@ -403,6 +403,10 @@ bool PlayerPrefs::Save() {
         return true;
     }
     const fs::path& path = state.loadedPath;
+    // The data folder's check has said once that nothing is saved; the changes stay pending.
+    if (state.customPath.empty() && !Files::persistentDataUsable()) {
+        return false;
+    }
     if (path.has_parent_path() && !Files::CreateDirectories(path.parent_path())) {
         return false;
     }

@@ -20,6 +20,16 @@ void AppendBytes(void* context, void* data, int size) {
                                                static_cast<size_t>(size));
 }
 
+// The container named by the file's first bytes, for error lines.
+const char* FormatName(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG")) return "PNG";
+    if (bytes.starts_with("\xFF\xD8")) return "JPEG";
+    if (bytes.starts_with("GIF8")) return "GIF";
+    if (bytes.starts_with("BM")) return "BMP";
+    if (bytes.starts_with("8BPS")) return "PSD";
+    return "image";
+}
+
 }  // namespace
 
 std::optional<ImageData> DecodeImage(std::string_view bytes, std::string* error) {
@@ -33,11 +43,14 @@ std::optional<ImageData> DecodeImage(std::string_view bytes, std::string* error)
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &w, &h, &channels))
-        return fail(stbi_failure_reason() ? stbi_failure_reason() : "not an image");
+        return fail(fmt::format("{} bytes with no image header that can be read", bytes.size()));
     if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)
         return fail(fmt::format("{} x {} pixels is outside 1 to {} a side", w, h, kMaxImageSide));
     stbi_uc* decoded = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
-    if (!decoded) return fail(stbi_failure_reason() ? stbi_failure_reason() : "not an image");
+    // stb's reason can be empty or left from probing another format: say what is known.
+    if (!decoded)
+        return fail(fmt::format("a {} x {} {} of {} bytes whose pixels do not decode", w, h,
+                                FormatName(bytes), bytes.size()));
     ImageData image;
     image.width = w;
     image.height = h;

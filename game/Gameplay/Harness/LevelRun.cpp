@@ -1,5 +1,9 @@
 #include "game/Gameplay/Harness/LevelRun.hpp"
 
+#include <fmt/format.h>
+
+#include "engine/assets/Prefab.hpp"
+#include "engine/assets/Resources.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/input/Input.hpp"
@@ -56,6 +60,7 @@ std::string TakeLevelArguments(std::vector<std::string>& args,
         }
         if (i + 1 >= args.size()) return "missing value after " + a;
         const std::string& v = args[++i];
+        if (v.empty()) return a + " needs a value that is not empty";
         if (!level) level.emplace();
         if (a == "--map") {
             if (!ParseCount(v, level->mapId)) return "--map needs a map number of 1 or more";
@@ -81,14 +86,21 @@ std::string TakeLevelArguments(std::vector<std::string>& args,
 
 std::optional<LevelRunner> LevelRunner::Create(const LevelRunOptions& options, bool windowed,
                                                std::string* error) {
+    // Playing another map than the one asked for would report a run that never happened.
+    const std::string map = Battle3DScene::GetMapPrefabPath(options.mapId);
+    if (!Resources::Exists<Prefab>(map)) {
+        if (error) *error = fmt::format("map {} does not exist (no {})", options.mapId, map);
+        return std::nullopt;
+    }
     std::optional<LevelScript> script;
     if (options.driver == LevelRunOptions::Driver::Script) {
-        auto text = Files::ReadAllText(options.levelScript);
+        std::string why;
+        auto text = Files::ReadAllText(options.levelScript, HostOptions::kMaxScriptBytes, &why);
         if (!text) {
-            if (error) *error = "level script " + options.levelScript.string() + " cannot be read";
+            if (error)
+                *error = "level script " + options.levelScript.string() + " cannot be read: " + why;
             return std::nullopt;
         }
-        std::string why;
         script = LevelScript::Parse(*text, &why);
         if (!script) {
             if (error) *error = "level script " + options.levelScript.string() + ": " + why;

@@ -42,7 +42,8 @@ class LevelRunner final : public EngineSystem {
   public:
     static constexpr double kReplaySeconds = 3;
 
-    // Nullopt, with the reason in `error`, when the level script cannot be read.
+    // Nullopt, with the reason in `error`, when the map does not exist in the resource store
+    // or the level script cannot be read.
     static std::optional<LevelRunner> Create(const LevelRunOptions& options, bool windowed,
                                              std::string* error);
 

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -24,6 +27,40 @@ std::string Join(const std::vector<std::string>& names) {
         if (!out.empty()) out += ", ";
         out += n;
     }
+    return out;
+}
+
+// The text with every number too large for a double replaced by an empty object, which no
+// member accepts; nullopt when there is none.
+std::optional<std::string> WithoutOverflowingNumbers(std::string_view text) {
+    std::string out;
+    bool changed = false;
+    size_t copied = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) continue;
+        size_t end = i;
+        while (end < text.size() && std::strchr("+-.eE0123456789", text[end]) != nullptr &&
+               text[end] != '\0')
+            ++end;
+        const std::string number(text.substr(i, end - i));
+        char* parsedEnd = nullptr;
+        const double value = std::strtod(number.c_str(), &parsedEnd);
+        if (parsedEnd == number.c_str() + number.size() && std::isinf(value)) {
+            out.append(text.substr(copied, i - copied));
+            out += "{}";
+            copied = end;
+            changed = true;
+        }
+        i = end - 1;
+    }
+    if (!changed) return std::nullopt;
+    out.append(text.substr(copied));
     return out;
 }
 
@@ -55,6 +92,12 @@ std::filesystem::path UserSaveFile::Path() {
 std::optional<MLocalUserData> UserSaveFile::Parse(std::string_view text, std::string* error) {
     if (error) error->clear();
     nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    // The JSON reader refuses a whole text for one number beyond a double; such a number is
+    // a member of the wrong kind like any other, so the rest of the profile is kept.
+    if (json.is_discarded()) {
+        if (auto tamed = WithoutOverflowingNumbers(text))
+            json = nlohmann::json::parse(*tamed, nullptr, false);
+    }
     if (json.is_discarded()) {
         if (error) *error = "not valid JSON";
         return std::nullopt;
@@ -78,11 +121,8 @@ std::unique_ptr<MLocalUserData> UserSaveFile::LoadOrCreate() {
     const std::filesystem::path path = Path();
     if (Files::Exists(path)) {
         std::string problem;
-        const auto size = Files::FileSize(path);
-        if (size && *size > kMaxFileBytes) {
-            problem = fmt::format("{} bytes, over the limit of {}", *size, kMaxFileBytes);
-        } else if (const auto text = Files::ReadAllText(path); !text) {
-            problem = "it cannot be read";
+        if (const auto text = Files::ReadAllText(path, kMaxFileBytes, &problem); !text) {
+            if (problem.empty()) problem = "it cannot be read";
         } else {
             GameDebug::Log("read local data：" + *text);
             std::string error;

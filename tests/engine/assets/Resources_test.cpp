@@ -125,6 +125,33 @@ TEST_F(ResourcesTest, PathsThatWouldLeaveTheStoreAreMissing) {
     EXPECT_TRUE(log.records().empty());
 }
 
+TEST_F(ResourcesTest, LinksMayPointWithinTheStoreButNotOutOfIt) {
+    TempDir dir;
+    const fs::path store = dir.path() / "store";
+    Write(store, "Text/Hello.txt", "inside");
+    Write(dir.path(), "secret.txt", "outside");
+    Write(dir.path(), "Elsewhere/Deep.txt", "outside too");
+    fs::create_directories(store / "Links");
+    fs::create_symlink(store / "Text/Hello.txt", store / "Links/Alias.txt");
+    fs::create_symlink("../../secret.txt", store / "Links/Secret.txt");
+    fs::create_symlink(dir.path() / "secret.txt", store / "Links/Absolute.txt");
+    fs::create_directory_symlink(dir.path() / "Elsewhere", store / "Out");
+    // The store itself may be reached through a link.
+    fs::create_directory_symlink(store, dir.path() / "via");
+    Resources::SetRoot(dir.path() / "via");
+
+    auto alias = Resources::Load<TextAsset>("Links/Alias");
+    ASSERT_TRUE(alias);
+    EXPECT_EQ(alias->text(), "inside");
+    LogCapture log;
+    for (const char* path : {"Links/Secret", "Links/Absolute", "Out/Deep"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(Resources::Load<TextAsset>(path));
+        EXPECT_FALSE(Resources::Exists<TextAsset>(path));
+    }
+    EXPECT_EQ(log.errors().size(), 6u) << "each refusal names the link as a fault of the store";
+}
+
 TEST_F(ResourcesTest, StorePathsMayHoldUtf8) {
     auto map = Resources::Load<Prefab>("Scene/Battle/场景/01.prefab");
     ASSERT_TRUE(map);

@@ -1,11 +1,17 @@
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -193,6 +199,110 @@ TEST_F(FilesTest, ReadAllTextIsQuietForMissingFilesAndLogsOtherFailures) {
     EXPECT_NE(capture.errors()[0].find("folder"), std::string::npos);
     EXPECT_TRUE(Files::Exists(temp_.path()));
     EXPECT_EQ(Files::FileSize(temp_.path()), std::nullopt);
+}
+
+TEST_F(FilesTest, ReadAllTextRefusesWhatIsNotARegularFileWithoutWaitingForAWriter) {
+    const fs::path fifo = temp_.path() / "save.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& path : {fifo, fs::path("/dev/null")}) {
+        SCOPED_TRACE(path);
+        LogCapture capture;
+        auto read = std::async(std::launch::async, [&] { return Files::ReadAllText(path); });
+        // Not a speed check: a reader stuck in open() would hang the suite for good, so a
+        // writer is brought in to free it and the hang is reported as the failure it is.
+        if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read waited for a writer";
+            ::close(::open(path.c_str(), O_WRONLY));
+        }
+        EXPECT_EQ(read.get(), std::nullopt);
+        ASSERT_EQ(capture.errors().size(), 1u);
+        EXPECT_NE(capture.errors()[0].find("not a regular file"), std::string::npos)
+            << capture.errors()[0];
+    }
+}
+
+TEST_F(FilesTest, ReadAllTextKeepsToItsLimitAndCanHandTheReasonBack) {
+    const fs::path file = temp_.path() / "script.json";
+    Spit(file, std::string(100, 'x'));
+    LogCapture capture;
+    EXPECT_EQ(Files::ReadAllText(file, 100), std::string(100, 'x'));
+    EXPECT_TRUE(capture.records().empty());
+    EXPECT_EQ(Files::ReadAllText(file, 99), std::nullopt);
+    ASSERT_EQ(capture.errors().size(), 1u);
+    EXPECT_NE(capture.errors()[0].find("100 bytes, over the limit of 99"), std::string::npos)
+        << capture.errors()[0];
+
+    // A sparse gigabyte: refused from its size, never read.
+    fs::resize_file(file, 1ull << 30);
+    capture.Clear();
+    std::string why;
+    EXPECT_EQ(Files::ReadAllText(file, 1u << 20, &why), std::nullopt);
+    EXPECT_NE(why.find("over the limit"), std::string::npos) << why;
+    EXPECT_EQ(Files::ReadAllText(temp_.path() / "missing", 10, &why), std::nullopt);
+    EXPECT_FALSE(why.empty()) << "a caller who asks is told about a missing file too";
+    EXPECT_TRUE(capture.records().empty()) << "with a reason asked for, nothing is logged";
+}
+
+// A process id that was in use and is not any more.
+pid_t DeadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(FilesTest, StaleTemporaryFilesOfGoneWritersAreRemovedWhenTheDataFolderIsFirstUsed) {
+    const fs::path dir = temp_.path() / "data";
+    fs::create_directories(dir);
+    const pid_t dead = DeadPid();
+    const std::string stale = fmt::format(".user_data.data.tmp-{}-3", dead);
+    const std::string staleToo = fmt::format(".prefs.json.tmp-{}-0", dead);
+    const std::string live = fmt::format(".prefs.json.tmp-{}-0", ::getppid());
+    const std::string own = fmt::format(".prefs.json.tmp-{}-7", ::getpid());
+    const std::vector<std::string> kept = {
+        live,
+        own,
+        "user_data.data",
+        fmt::format("user_data.data.tmp-{}-3", dead),    // not hidden: not one of ours
+        fmt::format(".user_data.data.tmp-{}-", dead),    // no counter
+        fmt::format(".user_data.data.tmp-{}x-1", dead),  // not a process id
+        fmt::format(".tmp-{}-1", dead),                  // no file name
+    };
+    for (const std::string& name : kept) Spit(dir / name, "x");
+    Spit(dir / stale, "half a save");
+    Spit(dir / staleToo, "");
+    fs::create_directory(dir / fmt::format(".folder.tmp-{}-1", dead));
+    fs::create_symlink(temp_.path() / "elsewhere", dir / fmt::format(".link.tmp-{}-1", dead));
+
+    Files::SetPersistentDataPath(dir);
+    EXPECT_EQ(Files::persistentDataPath(), dir);
+    std::vector<std::string> expected = kept;
+    expected.push_back(fmt::format(".folder.tmp-{}-1", dead));
+    expected.push_back(fmt::format(".link.tmp-{}-1", dead));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir), expected);
+}
+
+TEST_F(FilesTest, AnUnusableDataFolderIsReportedOnceAndNothingIsWrittenThere) {
+    Spit(temp_.path() / "file", "x");
+    for (const fs::path& dir : {temp_.path() / "file", temp_.path() / "file" / "sub"}) {
+        SCOPED_TRACE(dir);
+        LogCapture capture;
+        Files::SetPersistentDataPath(dir);
+        EXPECT_FALSE(Files::persistentDataUsable());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(Files::persistentDataPath(), dir);
+            EXPECT_FALSE(
+                Files::WriteAllTextAtomic(Files::persistentDataPath() / "prefs.json", "{}"));
+        }
+        ASSERT_EQ(capture.errors().size(), 1u);
+        EXPECT_NE(capture.errors()[0].find("not saved"), std::string::npos) << capture.errors()[0];
+    }
+    // Elsewhere writes go on, and a usable folder passes.
+    EXPECT_TRUE(Files::WriteAllTextAtomic(temp_.path() / "other.json", "{}"));
+    Files::SetPersistentDataPath(temp_.path() / "good");
+    EXPECT_TRUE(Files::persistentDataUsable());
+    EXPECT_TRUE(Files::WriteAllTextAtomic(Files::persistentDataPath() / "prefs.json", "{}"));
 }
 
 TEST_F(FilesTest, CreateDirectoriesMakesParentsAndReportsAFileInTheWay) {

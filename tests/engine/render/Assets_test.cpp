@@ -198,7 +198,11 @@ TEST(ImageTest, UnusableBytesAreRefusedWithAReason) {
     EXPECT_FALSE(DecodeImage(wide, &error));
     EXPECT_NE(error.find("8193"), std::string::npos) << error;
     const std::string png = EncodePng(2, 2, Corners().data(), true);
-    EXPECT_FALSE(DecodeImage(png.substr(0, png.size() / 2), &error)) << "cut short";
+    // The decoder's own reason can be empty or stale from probing another format.
+    for (const size_t cut : {png.size() / 2, png.size() - 20}) {
+        EXPECT_FALSE(DecodeImage(png.substr(0, cut), &error)) << "cut short";
+        EXPECT_NE(error.find("2 x 2 PNG"), std::string::npos) << error;
+    }
 }
 
 TEST_F(RenderAssetTest, PngFilesLoadAsTexturesAndSpritesSharingOneImage) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -275,6 +277,45 @@ TEST_F(ProfileTest, DamagedMembersAreCopiedAsideAndTheRestIsKept) {
               R"({"id":9,"coin":50.0,"diamond":0,"level":0,"multiRewardLv":0,"card":0,)"
               R"("acquiredPrizes":null,"getPrizeRound":0,"loginDays":4,)"
               R"("acquiredDailyRewared":null,"curRoleId":2})");
+}
+
+TEST_F(ProfileTest, ANumberBeyondADoubleIsOneDamagedMemberNotADamagedFile) {
+    const std::string text =
+        R"({"id":9,"coin":1e400,"level":7,"acquiredPrizes":[1,-2e999],"note":"1e400",)"
+        R"("curRoleId":2})";
+    std::string error;
+    const auto parsed = UserSaveFile::Parse(text, &error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(parsed->level, 7);
+    EXPECT_EQ(parsed->id, 9);
+    EXPECT_EQ(parsed->curRoleId, 2);
+    EXPECT_EQ(parsed->coin, 0.0f);
+    EXPECT_EQ(error, "members of the wrong kind: coin, acquiredPrizes");
+
+    Spit(saveFile(), text);
+    const auto data = Start();
+    EXPECT_EQ(data->gameUser()->level(), 7);
+    ASSERT_EQ(AsideFiles().size(), 1u);
+    EXPECT_EQ(Slurp(AsideFiles()[0]), text);
+    EXPECT_EQ(UserSaveFile::Parse("{\"coin\":1e400", &error), std::nullopt)
+        << "a text that is broken besides stays unusable";
+    EXPECT_EQ(error, "not valid JSON");
+}
+
+TEST_F(ProfileTest, ASaveFileThatIsNotAFileIsSetAsideWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(saveFile().c_str(), 0600), 0);
+    const auto data = Start();
+    EXPECT_EQ(data->gameUser()->level(), 1);
+    const auto errors = log_.errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("(not a regular file); kept as"), std::string::npos) << errors[0];
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& e) { return e.find("regular") != e.npos; }),
+              1)
+        << "one line says it all";
+    EXPECT_TRUE(fs::is_regular_file(saveFile())) << "a new profile was written";
+    ASSERT_EQ(AsideFiles().size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(AsideFiles()[0]));
 }
 
 TEST_F(ProfileTest, UpdatesSaveAsStatedAndKeepTheUntouchedMembers) {
