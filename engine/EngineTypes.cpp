@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/CanvasScaler.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Graphic.hpp"
@@ -20,7 +21,9 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/LayoutElement.hpp"
 #include "engine/ui/LayoutGroup.hpp"
+#include "engine/ui/RectMask2D.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/StandaloneInputModule.hpp"
 #include "engine/ui/Text.hpp"
@@ -43,6 +46,7 @@ void RegisterEngineTypes() {
     Register<RectTransform, Canvas, CanvasScaler, GraphicRaycaster, EventSystem, StandaloneInputModule>();
     Register<Image, RawImage, Text, Shadow, Outline, Button, Toggle, ToggleGroup, Slider>();
     Register<LayoutElement, HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup>();
+    Register<CanvasGroup, RectMask2D, ScrollRect>();
 }
 
 }  // namespace rc

@@ -67,6 +67,13 @@
 #include "game/UI/BattleUI/StartButton.hpp"
 #include "game/UI/BattleUI/StartFatterBtn.hpp"
 #include "game/UI/Notice/NoticePanel.hpp"
+#include "framework/Localization/LocalizationText.hpp"
+#include "framework/UI/ListTogglesGroup.hpp"
+#include "framework/UI/SettingPanelToggle.hpp"
+#include "framework/UI/TipsBase.hpp"
+#include "game/UI/Common/MainUIButton.hpp"
+#include "game/UI/MapList/MapListDisplayController.hpp"
+#include "game/UI/Setting/GameSettingViewController.hpp"
 
 namespace rc {
 
@@ -148,6 +155,20 @@ void RegisterGameTypes() {
     StartFatterBtn::StaticType();
     BattleAttackBtn::StaticType();
     LevelProgress::StaticType();
+    LocalizationText::StaticType();
+    TextFont::StaticType();
+    TipsBase::StaticType();
+    ToastTips::StaticType();
+    SettingPanelToggle::StaticType();
+    ListToggleItem::StaticType();
+    ListTogglesGroup::StaticType();
+    SettingPanel::StaticType();
+    GameSettingViewController::StaticType();
+    MapListItem::StaticType();
+    MapListPanel::StaticType();
+    MapListDisplayController::StaticType();
+    MMapListViewController::StaticType();
+    MainUIButton::StaticType();
 }
 
 }  // namespace rc

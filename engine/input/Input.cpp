@@ -42,6 +42,7 @@ Vec2 Input::mousePosition() { return state().mouse; }
 bool Input::GetMouseButton(int b) { return ValidButton(b) && state().held[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && state().down[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && state().up[static_cast<size_t>(b)]; }
+Vec2 Input::mouseScrollDelta() { return state().scroll; }
 int Input::touchCount() { return static_cast<int>(state().touches.size()); }
 
 Touch Input::GetTouch(int index) {
@@ -64,6 +65,7 @@ void Input::BeginFrame() {
     State& s = state();
     s.down.fill(false);
     s.up.fill(false);
+    s.scroll = {};
     s.keyDown.fill(false);
     s.keyUp.fill(false);
     std::erase_if(s.touches, [](const Touch& t) {
@@ -78,6 +80,7 @@ void Input::BeginFrame() {
 void Input::Reset() { state() = State{}; }
 
 void Input::FeedMouseMove(Vec2 position) { state().mouse = position; }
+void Input::FeedMouseScroll(Vec2 delta) { state().scroll += delta; }
 
 void Input::FeedMouseButton(int button, bool pressed) {
     if (!ValidButton(button)) return;

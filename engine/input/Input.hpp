@@ -44,6 +44,8 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
+    // The wheel's movement this frame (y: positive away from the user).
+    static Vec2 mouseScrollDelta();
     static int touchCount();
     static Touch GetTouch(int index);
     static bool GetKey(KeyCode key);
@@ -58,6 +60,8 @@ public:
 
     static void FeedMouseMove(Vec2 position);
     static void FeedMouseButton(int button, bool pressed);
+    // Adds to this frame's wheel movement.
+    static void FeedMouseScroll(Vec2 delta);
     // The first finger down also drives the mouse (button 0), as on phones.
     static void FeedTouch(int fingerId, Vec2 position, TouchPhase phase);
     static void FeedKey(KeyCode key, bool pressed);
@@ -65,6 +69,7 @@ public:
 private:
     struct State {
         Vec2 mouse;
+        Vec2 scroll;
         std::array<bool, kMouseButtons> held{}, down{}, up{};
         std::array<bool, static_cast<size_t>(KeyCode::Count)> keyHeld{}, keyDown{}, keyUp{};
         std::vector<Touch> touches;

@@ -6,7 +6,9 @@
 #include "engine/core/Node.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/RectMask2D.hpp"
 
 namespace rc {
 
@@ -135,8 +137,13 @@ std::vector<UIDrawBatch> CanvasDrawSource::BuildBatches(const Camera* camera) {
         if (camera && (camera->cullingMask() & (1 << layer.root->node().layer())) == 0) continue;
         CollectLayerGraphics(layer, graphics);
         for (const LayerGraphic& g : graphics) {
-            const Color tint = g.graphic->canvasRendererColor();
+            Color tint = g.graphic->canvasRendererColor();
+            tint.a *= CanvasGroup::GroupAlpha(g.graphic->node());
             if (tint.a <= 0) continue;
+            Rect clip;
+            if (RectMask2D::ClipRectFor(g.graphic->node(), camera, clip) &&
+                (clip.width <= 0 || clip.height <= 0))
+                continue;
             g.graphic->BuildMesh(mesh);
             const Mat4 toWorld = g.graphic->node().localToWorldMatrix();
             const Material& material = *g.graphic->materialForRendering();
@@ -159,8 +166,9 @@ std::vector<UIDrawBatch> CanvasDrawSource::BuildBatches(const Camera* camera) {
                     out.push_back(s);
                 }
                 if (!visible || !anyAlpha) continue;
-                if (batches.empty() || batches.back().texture != part.texture)
-                    batches.push_back({part.texture, {}, {}});
+                if (batches.empty() || batches.back().texture != part.texture ||
+                    !(batches.back().clip == clip))
+                    batches.push_back({part.texture, {}, clip});
                 auto& dst = batches.back().vertices;
                 dst.insert(dst.end(), out.begin(), out.end());
             }

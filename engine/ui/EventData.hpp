@@ -60,6 +60,7 @@ class PointerEventData {
     Vec2 position;       // screen pixels, origin bottom-left
     Vec2 delta;          // since the last frame
     Vec2 pressPosition;  // where the current press began
+    Vec2 scrollDelta;    // the wheel's movement this frame
     InputButton button = InputButton::Left;
 
     RaycastResult pointerCurrentRaycast;  // the front-most hit under the pointer now
@@ -137,6 +138,11 @@ class IEndDragHandler {
   public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& eventData) = 0;
+};
+class IScrollHandler {
+  public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& eventData) = 0;
 };
 class IDropHandler {
   public:

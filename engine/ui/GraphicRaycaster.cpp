@@ -6,7 +6,9 @@
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasDrawSource.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/RectMask2D.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/RectTransformUtility.hpp"
 
@@ -58,6 +60,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData,
         if (!RectTransformUtility::RectangleContainsScreenPoint(rt, point, camera)) continue;
         if (camera && camera->WorldToScreenPoint(rt.node().position()).z > camera->farClipPlane())
             continue;
+        if (!RectMask2D::IsRaycastLocationValid(g.graphic->node(), point, camera)) continue;
+        if (!CanvasGroup::GroupsAllowRaycasts(g.graphic->node())) continue;
         if (!g.graphic->Raycast(point, camera)) continue;
         hit.push_back(&g);
     }

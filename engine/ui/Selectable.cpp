@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Node.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 
 namespace rc {
 
@@ -68,6 +69,10 @@ void Selectable::setColors(const ColorBlock& colors) {
 void Selectable::setTargetGraphic(Graphic* graphic) {
     m_TargetGraphic = graphic;
     EvaluateAndTransitionToSelectionState(true);
+}
+
+bool Selectable::IsInteractable() const {
+    return m_Interactable && CanvasGroup::GroupsAllowInteraction(node());
 }
 
 SelectionState Selectable::currentSelectionState() const {

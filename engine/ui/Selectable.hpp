@@ -45,7 +45,8 @@ class Selectable : public Component,
 
     bool interactable() const { return m_Interactable; }
     void setInteractable(bool value);
-    bool IsInteractable() const { return m_Interactable; }
+    // Interactable itself and allowed by the canvas groups above it.
+    bool IsInteractable() const;
     SelectableTransition transition() const { return m_Transition; }
     void setTransition(SelectableTransition t);
     const ColorBlock& colors() const { return m_Colors; }

@@ -121,6 +121,14 @@ void StandaloneInputModule::ProcessMouseEvent() {
     ProcessMove(left);
     if (!alive) return;
     ProcessDrag(left);
+    if (!alive) return;
+    left.scrollDelta = Input::mouseScrollDelta();
+    if (left.scrollDelta.sqrMagnitude() > 0) {
+        // The wheel goes to the first scroll handler above what the pointer is over.
+        ExecuteEvents::ExecuteHierarchy<IScrollHandler>(left.pointerCurrentRaycast.gameObject.get(),
+                                                        left, &IScrollHandler::OnScroll);
+        if (!alive) return;
+    }
     for (int button = 1; button < 3 && alive; ++button) {
         PointerEventData& other = *others[button];
         ProcessPress(other, Input::GetMouseButtonDown(button), Input::GetMouseButtonUp(button),

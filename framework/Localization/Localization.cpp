@@ -8,6 +8,8 @@
 #include "engine/assets/TextAsset.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/platform/Prefs.hpp"
+#include "engine/ui/Text.hpp"
+#include "framework/Localization/LocalizationText.hpp"
 #include "framework/Resource/ResourceManager.hpp"
 #include "framework/Utils/GameDebug.hpp"
 
@@ -121,6 +123,23 @@ LanguageType Localization::language() {
 void Localization::setLanguage(LanguageType type) {
     PlayerPrefs::SetString(LanguageType_Key, LanguageTypeName(type));
     PlayerPrefs::Save();
+}
+
+void Localization::SwitchLanguage(LanguageType type) {
+    setLanguage(type);
+    if (_instance) {
+        _instance->m_Dict.clear();
+        _instance->LoadData();
+    } else {
+        instance();
+    }
+    ApplyLanguageFont();
+    LocalizationText::RelabelAll();
+}
+
+void Localization::ApplyLanguageFont() {
+    if (auto font = ResourceManager::LoadFont(LanguageTypeName(language())))
+        Text::setDefaultFont(std::move(font));
 }
 
 std::optional<Localization::Table> Localization::ParseTable(std::string_view text,

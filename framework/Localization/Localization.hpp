@@ -44,6 +44,14 @@ class Localization {
     // Stores the choice (and flushes the preferences); the table in memory stays.
     static void setLanguage(LanguageType type);
 
+    // Makes `type` the language of this run at once: stores it, loads its table, gives
+    // labels without a font of their own the language's font, and relabels every
+    // LocalizationText and TextFont in the scene.
+    static void SwitchLanguage(LanguageType type);
+    // Labels without a font of their own get the current language's font, when the store
+    // has one.
+    static void ApplyLanguageFont();
+
     // A table text: one JSON object of text members, a backslash followed by "n" in a text
     // standing for a line break. nullopt when the text is not such an object; members that
     // are not texts are left out and named in `*error` (empty when all were taken).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
@@ -9,7 +10,9 @@
 namespace rc {
 
 // Fills the label of its node with the localized text of `key` whenever it is enabled. A key
-// the table does not know leaves the label's designed text in place.
+// the table does not know leaves the label's designed text in place. A text with "{0}"
+// places (a level number, say) is filled from the arguments given with SetFormatArgs, so
+// the label can be relabelled in another language with the same values.
 class LocalizationText : public Component {
     RC_COMPONENT(LocalizationText, Component)
 
@@ -20,20 +23,34 @@ class LocalizationText : public Component {
     Text* langText();
 
     void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Sets the arguments of the "{0}" places and relabels at once.
+    void SetFormatArgs(std::vector<std::string> args);
+    // Sets the label from the current table (nothing for an empty or unknown key).
+    void Apply();
+    // Relabels every enabled LocalizationText and refonts every TextFont (after a language
+    // switch).
+    static void RelabelAll();
 
     std::string key;
 
   private:
     Ref<Text> m_Text;
+    std::vector<std::string> m_Args;
 };
 
 // Gives the label of its node the font of the current language ("Font/CN" and so on) before
-// the first frame; without such a font the label keeps its own.
+// the first frame, and again after a language switch; without such a font the label keeps
+// its own.
 class TextFont : public Component {
     RC_COMPONENT(TextFont, Component)
 
   public:
     void Start() override;
+    void OnDestroy() override;
+    void Apply();
 
   private:
     Ref<Text> m_Text;

@@ -8,6 +8,8 @@
 #include "game/Shell/Game.hpp"
 #include "game/Shell/InstantiateTemplate.hpp"
 #include "game/UI/BattleUI/BattleMainUI.hpp"
+#include "game/UI/MapList/MapListDisplayController.hpp"
+#include "game/UI/Setting/GameSettingViewController.hpp"
 
 namespace rc {
 
@@ -59,13 +61,17 @@ void BattleUIViewController::OnClickRestart() {
 }
 
 void BattleUIViewController::OnClickLevelList() {
-    // The level list screen is not part of the game yet.
-    GameDebug::LogError("OnClickLevelList: no level list display to load");
+    BattleSceneViewController* scene = battleScene();
+    if (!scene) return;
+    auto data = std::make_shared<MapListPanelData>();
+    data->itemDatas.reserve(10);
+    scene->battleSceneNav()->LoadDisplay<MapListDisplayController>(
+        [data](MapListDisplayController* list) { list->Init(data); }, false);
 }
 
 void BattleUIViewController::OnClickSetting() {
-    // The settings screen is not part of the game yet.
-    GameDebug::LogError("OnClickSetting: no GameSettingViewController display to load");
+    if (ViewControllerNav* nav = parentNav())
+        nav->LoadDisplay<GameSettingViewController>(nullptr, false);
 }
 
 void BattleUIViewController::WillHideView() {
@@ -79,6 +85,12 @@ void BattleUIViewController::OnViewDelete() {
 
 void MBattleUIViewController::OnClickLevelList() {
     GameDebug::Log("OnClickLevelList");
+    BattleSceneViewController* scene = battleScene();
+    if (!scene) return;
+    Game* game = Game::Instance();
+    auto data = MMapListViewController::FromProfile(game ? game->user() : nullptr);
+    scene->battleSceneNav()->LoadDisplay<MMapListViewController>(
+        [data](MMapListViewController* list) { list->Init(data); }, false);
 }
 
 void MBattleUIViewController::OnOptMove(Vec2 offset) {

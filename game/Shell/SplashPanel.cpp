@@ -33,7 +33,7 @@ void FieldTraits<LaunchImage>::Read(LaunchImage& m, const nlohmann::json& j,
 }
 
 void SplashPanel::DeclareFields(FieldList<SplashPanel>& f) {
-    f.Add("launchImages", &SplashPanel::launchImages);
+    f.Add("splashImg", &SplashPanel::splashImg).Add("launchImages", &SplashPanel::launchImages);
 }
 
 void SplashPanel::Init(std::function<void()> onEnd) {
@@ -44,6 +44,26 @@ void SplashPanel::Init(std::function<void()> onEnd) {
     }
     m_CurIndex = BeginIndex;
     m_InAnim = true;
+}
+
+void SplashPanel::Start() {
+    if (Image* image = splashImg.get()) {
+        Color c = image->color();
+        c.a = 0;
+        image->setColor(c);
+    } else {
+        splashImg = GetComponentInChildren<Image>();
+    }
+}
+
+ZUIAnimTools* SplashPanel::UIAnim() {
+    if (!m_UIAnim) m_UIAnim = node().GetOrAddComponent<ZUIAnimTools>();
+    return m_UIAnim.get();
+}
+
+ZTransformAnim* SplashPanel::TransformAnim() {
+    if (!m_ZTransformAnim) m_ZTransformAnim = node().GetOrAddComponent<ZTransformAnim>();
+    return m_ZTransformAnim.get();
 }
 
 void SplashPanel::Update() {
@@ -77,15 +97,25 @@ void SplashPanel::Update() {
 }
 
 void SplashPanel::ShowImage(int index) {
-    GameDebug::LogShowy(fmt::format("显示Image:{0}   time：{1}",
-                                    SpriteName(launchImages[static_cast<size_t>(index)].sprite),
+    const LaunchImage& shown = launchImages[static_cast<size_t>(index)];
+    GameDebug::LogShowy(fmt::format("显示Image:{0}   time：{1}", SpriteName(shown.sprite),
                                     FloatToString(Time::realtimeSinceStartup())));
+    Image* image = splashImg.get();
+    if (!image) return;
+    image->setSprite(shown.sprite);
+    image->SetNativeSize();
+    UIAnim()->UIAlpha(&image->node(), 1, fadeTime);
+    // The zoom carries on from wherever the previous image left the scale.
+    ZTransformAnim* zoom = TransformAnim();
+    zoom->SetCurve(AnimationCurve::Linear(0, 0, 1, 1));
+    zoom->ScaleTo(&image->node(), {zoomScale, zoomScale, zoomScale}, shown.showTime, nullptr);
 }
 
 void SplashPanel::HideImage(int index) {
     GameDebug::LogShowy(fmt::format("隐藏Image:{0}   time：{1}",
                                     SpriteName(launchImages[static_cast<size_t>(index)].sprite),
                                     FloatToString(Time::realtimeSinceStartup())));
+    if (Image* image = splashImg.get()) UIAnim()->UIAlpha(&image->node(), 0, fadeTime);
 }
 
 }  // namespace rc

@@ -7,6 +7,9 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/ui/Image.hpp"
+#include "framework/Anim/ZTransformAnim.hpp"
+#include "framework/Anim/ZUIAnimTools.hpp"
 
 namespace rc {
 
@@ -26,7 +29,9 @@ struct FieldTraits<LaunchImage> {
 };
 
 // The launch panel: presents its launch images one after another in real time, so time
-// scaling does not stretch the start-up, and calls back when the last one is done.
+// scaling does not stretch the start-up, and calls back when the last one is done. Each
+// image is shown at its native size, fades in over 0.2 s while it zooms slowly towards 1.2
+// times the unit scale, stays for its show time and fades out over 0.2 s.
 class SplashPanel : public Component {
     RC_COMPONENT(SplashPanel, Component)
 
@@ -37,13 +42,24 @@ class SplashPanel : public Component {
 
     // With no images `onEnd` runs at once.
     void Init(std::function<void()> onEnd);
+    // The image starts transparent; without one assigned, the first image below is used.
+    void Start() override;
     void Update() override;
 
+    Ref<Image> splashImg;
     std::vector<LaunchImage> launchImages;
+
+    static constexpr float fadeTime = 0.2f;
+    static constexpr float zoomScale = 1.2f;
 
   private:
     void ShowImage(int index);
     void HideImage(int index);
+    ZUIAnimTools* UIAnim();
+    ZTransformAnim* TransformAnim();
+
+    Ref<ZUIAnimTools> m_UIAnim;
+    Ref<ZTransformAnim> m_ZTransformAnim;
 
     bool m_InAnim = false;
     int m_CurIndex = BeginIndex;

@@ -1,6 +1,7 @@
 #include "game/Shell/SplashSceneDisplayController.hpp"
 
 #include "engine/assets/Prefab.hpp"
+#include "framework/Localization/Localization.hpp"
 #include "framework/Resource/ResourceManager.hpp"
 #include "framework/Resource/ViewPath.hpp"
 #include "game/Shell/Game.hpp"
@@ -10,6 +11,8 @@ namespace rc {
 
 void SplashSceneDisplayController::DidLoadView() {
     if (m_Panel) return;
+    // The first display of the run: from here on labels draw in the player's language.
+    Localization::ApplyLanguageFont();
     m_Panel = InstantiateTemplate<SplashPanel>(ViewPath::LaunchPanel, &node());
     Ref<SplashSceneDisplayController> self(this);
     if (SplashPanel* p = m_Panel.get())

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/Localization/LocalizationText.hpp"
 #include "game/Battle/Battle3DScene.hpp"
 #include "game/Battle/BattleSceneViewController.hpp"
 #include "game/Shell/Game.hpp"
@@ -40,7 +41,13 @@ void BattleMainUI::Init(BattleController* controller) {
 
 void BattleMainUI::setLevel(int value) {
     m_Level = value;
-    if (Text* t = levelText.get()) t->setText(fmt::format("Level {0}", value));
+    Text* t = levelText.get();
+    if (!t) return;
+    // A label with a key takes the text of the player's language, relabelled on a switch.
+    if (auto* localized = t->GetComponent<LocalizationText>())
+        localized->SetFormatArgs({fmt::format("{0}", value)});
+    else
+        t->setText(fmt::format("Level {0}", value));
 }
 
 void BattleMainUI::ShowObjects(bool inLevel) {

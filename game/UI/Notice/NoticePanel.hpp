@@ -4,15 +4,19 @@
 #include <string>
 
 #include "engine/core/Node.hpp"
+#include "engine/ui/Text.hpp"
+#include "framework/Anim/ZTransformAnim.hpp"
 #include "framework/UI/PanelCommon.hpp"
 #include "game/UI/Notice/NoticePanelData.hpp"
 
 namespace rc {
 
 // The game's one modal message box: title, content and up to two buttons (confirm on the
-// right, cancel on the left), or content only for short status messages. The texts are
-// kept as the label contents the box shows. It draws over every camera-drawn panel, and its
-// backdrop (the panel's, when the asset asks for one) shows and hides with the box.
+// right, cancel on the left), or content only for short status messages. A notice pops in
+// (scaling up over the dimmed backdrop) and out (scaling down and fading), each with its
+// sound; a message appears and goes without the pop. It draws over every camera-drawn
+// panel, and its backdrop (the panel's, when the asset asks for one) shows and hides with
+// the box.
 class NoticePanel : public PanelCommon {
     RC_COMPONENT(NoticePanel, PanelCommon)
 
@@ -30,8 +34,11 @@ class NoticePanel : public PanelCommon {
     // Replaces the callbacks and shows the notice, or the message in message-only mode; a
     // message shown already only gets its texts replaced.
     void Init(const NoticePanelData& data);
+    // Pops the box in over the backdrop with "ui_scale".
     void PlayShowAnim() override;
+    // Fades and scales the box out; "ui_scale_disappear" 0.18 s later.
     void PlayHideAnim() override;
+    void OnHideAnimEnd() override;
     void OnClickConfirm();
     void OnClickCancel();
     // Only while a message is shown: hides it, then calls the cancel action.
@@ -43,18 +50,26 @@ class NoticePanel : public PanelCommon {
     bool isShowingNotice() const { return m_IsShowingNotice; }
     bool isShowingMsg() const { return m_IsShowingMsg; }
 
-    std::string titleText;
-    std::string contentText;
-    std::string btnLeftText;
-    std::string btnRightText;
+    Ref<Text> titleText;
+    Ref<Text> contentText;
+    Ref<Text> btnLeftText;
+    Ref<Text> btnRightText;
     Ref<Node> leftBtnGo;
     Ref<Node> rightBtnGo;
+    // Easing of the pop-in and pop-out scale.
+    AnimationCurve largenCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    AnimationCurve smallenCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    Ref<ZTransformAnim> mZTransformAnim;
 
   private:
     static void SetShown(const Ref<Node>& node, bool shown);
+    static void SetLabel(const Ref<Text>& label, const std::string& text);
     // The box together with the backdrop.
     void SetBoxShown(bool shown);
     static void Call(const Action& action);
+    // Fades in to the captured alphas and scales the box up to 1 over `time`.
+    void PopAnim(float time);
+    void StopAnims();
 
     // The box itself: everything except the backdrop.
     Ref<Node> m_WidgetsParent;

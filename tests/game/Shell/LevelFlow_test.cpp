@@ -20,7 +20,7 @@ class LevelFlowTest : public test::ShellTest {
     MGame* Started(int profileLevel = 1) {
         MGame* game = Boot();
         if (!game) return nullptr;
-        Frames(60);
+        Frames(180);  // past the splash logo
         if (profileLevel != game->curLevel()) game->user()->UpdateLevel(profileLevel);
         return game;
     }

@@ -42,9 +42,9 @@ TEST_F(NoticeHelpersTest, OneButtonNoticeIsTitledPromptWithAnOkButton) {
     NoticePanel* panel = game->ShowNoticePanel("hello", [&] { ++confirmed; });
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(log.Contains("content：hello"));
-    EXPECT_EQ(panel->titleText, L("prompt"));
-    EXPECT_EQ(panel->contentText, "hello");
-    EXPECT_EQ(panel->btnRightText, "OK");
+    EXPECT_EQ(panel->titleText->text(), L("prompt"));
+    EXPECT_EQ(panel->contentText->text(), "hello");
+    EXPECT_EQ(panel->btnRightText->text(), "OK");
     EXPECT_TRUE(panel->rightBtnGo->activeSelf());
     EXPECT_FALSE(panel->leftBtnGo->activeSelf()) << "an empty cancel label hides the button";
     EXPECT_TRUE(panel->isShowingNotice());
@@ -63,9 +63,9 @@ TEST_F(NoticeHelpersTest, TwoButtonNoticeAddsALocalizedCancel) {
     NoticePanel* panel = game->ShowNoticePanelWithTwoBtn(
         "sure?", [&] { ++confirmed; }, [&] { ++cancelled; });
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->titleText, L("prompt"));
-    EXPECT_EQ(panel->btnRightText, "OK");
-    EXPECT_EQ(panel->btnLeftText, L("cancel"));
+    EXPECT_EQ(panel->titleText->text(), L("prompt"));
+    EXPECT_EQ(panel->btnRightText->text(), "OK");
+    EXPECT_EQ(panel->btnLeftText->text(), L("cancel"));
     EXPECT_TRUE(panel->leftBtnGo->activeSelf());
     panel->OnClickCancel();
     EXPECT_EQ(cancelled, 1);
@@ -83,7 +83,7 @@ TEST_F(NoticeHelpersTest, MessagesShowContentOnlyAndHideOnRequest) {
     EXPECT_TRUE(log.Contains("msg:loading"));
     NoticePanel* panel = game->noticePanel();
     EXPECT_TRUE(panel->isShowingMsg());
-    EXPECT_EQ(panel->contentText, "loading");
+    EXPECT_EQ(panel->contentText->text(), "loading");
     EXPECT_FALSE(panel->leftBtnGo->activeSelf());
     EXPECT_FALSE(panel->rightBtnGo->activeSelf());
     game->HideMsg();

@@ -64,9 +64,9 @@ TEST_F(StartUpTest, AFirstRunEntersTheProfileLevelAfterTheSplash) {
     MGame* game = Boot();
     ASSERT_NE(game, nullptr);
     ASSERT_FALSE(PlayerPrefs::HasKey(Game::CurLevelKey));
-    Frames(120);
+    Frames(240);
     auto* level = dynamic_cast<MBattleSceneViewController*>(game->GetActiveScene());
-    ASSERT_NE(level, nullptr) << "the splash without images hands over at once";
+    ASSERT_NE(level, nullptr) << "the splash hands over once its logo has been shown";
     EXPECT_EQ(Game::s_CurLevel(), 1);
     auto record = std::dynamic_pointer_cast<GameBattleData>(level->battleData());
     ASSERT_NE(record, nullptr);
@@ -94,7 +94,7 @@ TEST_F(StartUpTest, AStoredProfileAndLevelAreWhereTheRunResumes) {
     PlayerPrefs::SetInt(Game::CurLevelKey, 4);
     MGame* game = Boot();
     ASSERT_NE(game, nullptr);
-    Frames(60);
+    Frames(240);
     auto* level = dynamic_cast<MBattleSceneViewController*>(game->GetActiveScene());
     ASSERT_NE(level, nullptr);
     ASSERT_EQ(level->battleData()->players.size(), 1u);

@@ -16,7 +16,9 @@ class StartFatterBtnTest : public test::LevelDisplayTest {
     // The shared notice panel's text when it is shown, else "".
     std::string Notice() const {
         NoticePanel* panel = game->noticePanel();
-        return panel && panel->node().activeInHierarchy() ? panel->contentText : "";
+        return panel && panel->node().activeInHierarchy() && panel->contentText
+                   ? panel->contentText->text()
+                   : "";
     }
 
     bool wasEditor;

@@ -1,0 +1,134 @@
+#include "game/UI/MapList/MapListPanel.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "engine/ui/LayoutGroup.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "framework/Utils/GameDebug.hpp"
+#include "framework/Utils/OrvoFunctions.hpp"
+#include "framework/View/Guarded.hpp"
+
+namespace rc {
+
+void MapListItem::DeclareFields(FieldList<MapListItem>& f) {
+    f.Add("lvText", &MapListItem::lvText)
+        .Add("nameText", &MapListItem::nameText)
+        .Add("activeGo", &MapListItem::activeGo)
+        .Add("disactiveGo", &MapListItem::disactiveGo)
+        .Add("stars", &MapListItem::stars);
+}
+
+void MapListItem::Awake() {
+    if (auto* button = GetComponent<Button>())
+        button->onClick().AddListener([self = Ref<MapListItem>(this)] {
+            if (MapListItem* item = self.get()) item->OnClick();
+        });
+}
+
+void MapListItem::OnEnable() {
+    node().setLocalPosition({0, 0, 0});
+}
+
+void MapListItem::Init(std::shared_ptr<MapListItemData> itemData, OnClickAction onSelect) {
+    m_Data = std::move(itemData);
+    m_OnClick = std::move(onSelect);
+    if (!m_Data) return;
+    const bool unlocked = m_Data->active;
+    if (Text* label = lvText.get())
+        label->setText(unlocked ? fmt::format("{0}", m_Data->level) : "?");
+    if (Node* n = activeGo.get()) n->SetActive(unlocked);
+    if (Node* n = disactiveGo.get()) n->SetActive(!unlocked);
+    if (!stars.empty()) {
+        GameDebug::LogShowy(fmt::format("star:{0}", m_Data->star));
+        for (size_t i = 0; i < stars.size(); ++i)
+            if (Node* star = stars[i].get()) star->SetActive(static_cast<int>(i) < m_Data->star);
+    }
+}
+
+void MapListItem::OnClick() {
+    if (m_OnClick) {
+        const OnClickAction run = m_OnClick;
+        run(this);
+    }
+}
+
+void MapListPanel::DeclareFields(FieldList<MapListPanel>& f) {
+    f.Add("itemParent", &MapListPanel::itemParent)
+        .Add("MapListItemPref", &MapListPanel::MapListItemPref)
+        .Add("backButton", &MapListPanel::backButton)
+        .Add("scrollRect", &MapListPanel::scrollRect);
+}
+
+void MapListPanel::Awake() {
+    PanelCommon::Awake();
+    if (MapListItem* tmpl = MapListItemPref.get()) tmpl->node().SetActive(false);
+    if (Button* back = backButton.get())
+        back->onClick().AddListener([self = Ref<MapListPanel>(this)] {
+            if (MapListPanel* p = self.get()) p->GoBack();
+        });
+}
+
+void MapListPanel::Init(std::shared_ptr<MapListPanelData> data, IMapListPanel* listener) {
+    m_IMapListPanel = listener;
+    m_ListenerOwner = dynamic_cast<Component*>(listener);
+    m_ListenerIsComponent = m_ListenerOwner.get() != nullptr;
+    m_Data = std::move(data);
+    OrvoFunctions::ClearList(&m_ItemList);
+    if (!m_Data) return;
+    MapListItem* tmpl = MapListItemPref.get();
+    Node* parent = itemParent.get();
+    for (size_t i = 0; i < m_Data->itemDatas.size(); ++i) {
+        const auto& entry = m_Data->itemDatas[i];
+        if (!entry) {
+            GameDebug::LogError(fmt::format("data.itemDatas[{0}] == null", i));
+            continue;
+        }
+        if (!tmpl) continue;
+        Guarded([&] {
+            MapListItem* item = Instantiate(*tmpl, parent);
+            if (!item) return;
+            item->node().SetActive(true);
+            item->node().setLocalPosition({0, 0, 0});
+            m_ItemList.emplace_back(item);
+            const Ref<MapListPanel> self(this);
+            item->Init(entry, [self](MapListItem* chosen) {
+                if (MapListPanel* p = self.get()) p->OnSelectItem(chosen);
+            });
+        });
+    }
+    FitItemParent();
+    if (ScrollRect* scroll = scrollRect.get()) scroll->setVerticalNormalizedPosition(1);
+}
+
+void MapListPanel::FitItemParent() {
+    Node* parent = itemParent.get();
+    auto* grid = parent ? parent->GetComponent<GridLayoutGroup>() : nullptr;
+    auto* rect = parent ? parent->GetComponent<RectTransform>() : nullptr;
+    if (!grid || !rect || grid->constraint() != GridConstraint::FixedColumnCount) return;
+    const int columns = grid->constraintCount();
+    const int rows = (static_cast<int>(m_ItemList.size()) + columns - 1) / columns;
+    const float height = static_cast<float>(grid->padding().vertical()) +
+                         static_cast<float>(rows) * grid->cellSize().y +
+                         static_cast<float>(std::max(0, rows - 1)) * grid->spacing().y;
+    Vec2 size = rect->sizeDelta();
+    size.y = height;
+    rect->setSizeDelta(size);
+}
+
+IMapListPanel* MapListPanel::listener() const {
+    // A display that listens may be gone by now; the list then reports to no one.
+    if (m_ListenerIsComponent && !m_ListenerOwner) return nullptr;
+    return m_IMapListPanel;
+}
+
+void MapListPanel::OnSelectItem(MapListItem* item) {
+    if (IMapListPanel* l = listener()) l->OnSelectItem(item);
+}
+
+void MapListPanel::GoBackToView() {
+    if (IMapListPanel* l = listener()) l->OnClickGoBack();
+}
+
+}  // namespace rc

@@ -1,0 +1,135 @@
+// The level list: its items from records and from the profile, opened from the level's
+// interface, scrolled, and a level chosen from it.
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/Battle/BattleUIViewController.hpp"
+#include "game/Shell/Profile/GameUser.hpp"
+#include "game/UI/BattleUI/BattleMainUI.hpp"
+#include "game/UI/MapList/MapListDisplayController.hpp"
+#include "tests/game/Shell/ShellTest.hpp"
+
+namespace rc {
+namespace {
+
+std::shared_ptr<MapListItemData> Item(int level, bool active, int star) {
+    auto d = std::make_shared<MapListItemData>();
+    d->level = level;
+    d->active = active;
+    d->star = star;
+    return d;
+}
+
+class LevelListTest : public test::ShellTest {
+  protected:
+    void SetUp() override {
+        game = Boot();
+        ASSERT_NE(game, nullptr);
+        Frames(240);
+        level = dynamic_cast<MBattleSceneViewController*>(game->GetActiveScene());
+        ASSERT_NE(level, nullptr);
+        ui = level->battleSceneNav()->FindDisplay<MBattleUIViewController>();
+        ASSERT_NE(ui, nullptr);
+    }
+    MapListDisplayController* Open() {
+        Node* button = ui->panel()->node().Find("Home/LevelList");
+        if (!button) return nullptr;
+        button->GetComponent<Button>()->Press();
+        Frames(60);
+        return level->battleSceneNav()->FindDisplay<MMapListViewController>();
+    }
+    static std::string Label(MapListItem* item) {
+        return item->lvText ? item->lvText->text() : "?";
+    }
+    static int StarsShown(MapListItem* item) {
+        int n = 0;
+        for (const auto& s : item->stars) n += s && s->activeSelf() ? 1 : 0;
+        return n;
+    }
+
+    MGame* game = nullptr;
+    MBattleSceneViewController* level = nullptr;
+    MBattleUIViewController* ui = nullptr;
+};
+
+TEST_F(LevelListTest, ItemsShowTheirNumberLookAndStarsAndARebuildReplacesThem) {
+    MapListDisplayController* list = Open();
+    ASSERT_NE(list, nullptr);
+    MapListPanel* panel = list->panel();
+    ASSERT_NE(panel, nullptr);
+    auto data = std::make_shared<MapListPanelData>();
+    data->itemDatas = {Item(1, true, 2), nullptr, Item(2, false, 0), Item(3, true, 3)};
+    LogCapture log;
+    list->Init(data);
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"data.itemDatas[1] == null"});
+    const auto& items = panel->itemList();
+    ASSERT_EQ(items.size(), 3u) << "the missing entry is skipped, the rest kept in order";
+    EXPECT_EQ(Label(items[0].get()), "1");
+    EXPECT_EQ(StarsShown(items[0].get()), 2);
+    EXPECT_TRUE(items[0]->activeGo->activeSelf());
+    EXPECT_FALSE(items[0]->disactiveGo->activeSelf());
+    EXPECT_EQ(Label(items[1].get()), "?");
+    EXPECT_FALSE(items[1]->activeGo->activeSelf());
+    EXPECT_TRUE(items[1]->disactiveGo->activeSelf());
+    EXPECT_EQ(Label(items[2].get()), "3");
+
+    data = std::make_shared<MapListPanelData>();
+    data->itemDatas = {Item(7, true, 0)};
+    list->Init(data);
+    Frames(1);
+    ASSERT_EQ(panel->itemList().size(), 1u);
+    EXPECT_EQ(panel->itemParent->childCount(), 1u) << "the earlier items are gone";
+}
+
+TEST_F(LevelListTest, TheProfileFillsTheListUnlockedUpToTheLevelReached) {
+    game->user()->UpdateLevel(4);
+    auto data = MMapListViewController::FromProfile(game->user());
+    ASSERT_EQ(data->itemDatas.size(), 30u);
+    EXPECT_TRUE(data->itemDatas[3]->active);
+    EXPECT_FALSE(data->itemDatas[4]->active);
+    EXPECT_EQ(data->itemDatas[2]->star, 3) << "a passed level was won, and every win earns three";
+    EXPECT_EQ(data->itemDatas[3]->star, 0) << "the level being played has none yet";
+    game->user()->UpdateLevel(45);
+    EXPECT_EQ(MMapListViewController::FromProfile(game->user())->itemDatas.size(), 55u);
+}
+
+TEST_F(LevelListTest, TheLongListScrollsInsideItsMaskAndAChosenLevelIsEntered) {
+    game->user()->UpdateLevel(3);
+    MapListDisplayController* list = Open();
+    ASSERT_NE(list, nullptr);
+    MapListPanel* panel = list->panel();
+    ASSERT_EQ(panel->itemList().size(), 30u);
+    ScrollRect* scroll = panel->scrollRect.get();
+    ASSERT_NE(scroll, nullptr);
+    RectTransform* content = scroll->content();
+    RectTransform* view = scroll->viewport();
+    EXPECT_GT(content->rect().height, view->rect().height) << "thirty levels do not fit";
+    const float top = content->anchoredPosition().y;
+    Input::BeginFrame();
+    Input::FeedMouseMove({270, 480});
+    Input::FeedMouseScroll({0, -3});
+    Frames(1);
+    EXPECT_GT(content->anchoredPosition().y, top + 100) << "the wheel brings later levels up";
+    scroll->setVerticalNormalizedPosition(1);
+
+    panel->itemList()[2]->OnClick();
+    EXPECT_EQ(Game::s_CurLevel(), 3);
+    Frames(120);
+    auto* entered = dynamic_cast<MBattleSceneViewController*>(game->GetActiveScene());
+    ASSERT_NE(entered, nullptr);
+    EXPECT_EQ(entered->battleData()->level, 3);
+}
+
+TEST_F(LevelListTest, BackReturnsToTheLevelsInterface) {
+    MapListDisplayController* list = Open();
+    ASSERT_NE(list, nullptr);
+    list->panel()->backButton->Press();
+    Frames(90);
+    EXPECT_EQ(level->battleSceneNav()->GetPeek(), ui);
+    EXPECT_EQ(list->panel(), nullptr) << "the list's panel is deleted once it is hidden";
+}
+
+}  // namespace
+}  // namespace rc
