@@ -24,6 +24,11 @@ struct Kind {
     Resources::Loader loader;
 };
 
+struct Members {
+    std::type_index container;
+    Resources::MemberGetter getter;
+};
+
 std::shared_ptr<Asset> LoadText(const fs::path& file, std::string_view) {
     const auto size = Files::FileSize(file);
     if (size && *size > Resources::kMaxFileBytes) {
@@ -48,6 +53,7 @@ struct Store {
     // The root the cached assets came from; a different effective root empties the cache.
     fs::path cachedRoot;
     std::map<std::type_index, Kind> kinds;
+    std::map<std::type_index, Members> members;
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<Asset>, std::less<>> cache;
 };
 
@@ -151,6 +157,30 @@ std::optional<Resources::Location> Find(const std::vector<std::string>& candidat
     return FindIn(candidates, kind, generated);
 }
 
+struct Member {
+    std::shared_ptr<Asset> asset;
+    Resources::Location location;
+};
+
+// The member of a container that `path` (in canonical form) names, when the type has
+// containers and the container holds it.
+std::optional<Member> FindMember(const std::string& path, std::type_index type) {
+    Store& s = store();
+    const auto it = s.members.find(type);
+    const size_t slash = path.rfind('/');
+    if (it == s.members.end() || slash == std::string::npos) return std::nullopt;
+    // Copied: loading the container may register kinds.
+    const Members members = it->second;
+    const std::string containerPath = path.substr(0, slash);
+    const auto container = Resources::Load(containerPath, members.container);
+    if (!container) return std::nullopt;
+    auto asset = members.getter(*container, std::string_view(path).substr(slash + 1));
+    if (!asset) return std::nullopt;
+    auto file = Resources::Locate(containerPath, members.container);
+    if (!file) return std::nullopt;
+    return Member{std::move(asset), {std::move(file->file), path}};
+}
+
 }  // namespace
 
 void Resources::SetRoot(fs::path root) {
@@ -187,7 +217,9 @@ std::optional<Resources::Location> Resources::Locate(std::string_view path, std:
     if (kind == s.kinds.end()) return std::nullopt;
     const auto normal = Normalise(path);
     if (!normal) return std::nullopt;
-    return Find(Candidates(*normal, kind->second), kind->second, CurrentRoot());
+    if (auto own = Find(Candidates(*normal, kind->second), kind->second, CurrentRoot())) return own;
+    if (auto member = FindMember(*normal, type)) return std::move(member->location);
+    return std::nullopt;
 }
 
 bool Resources::Exists(std::string_view path, std::type_index type) {
@@ -212,7 +244,13 @@ std::shared_ptr<Asset> Resources::Load(std::string_view path, std::type_index ty
         if (auto hit = s.cache.find(std::pair(candidate, type)); hit != s.cache.end())
             return hit->second;
     const auto location = Find(candidates, kind, root);
-    if (!location) return nullptr;
+    if (!location) {
+        auto member = FindMember(*normal, type);
+        if (!member) return nullptr;
+        member->asset->setPath(*normal);
+        s.cache[std::pair(*normal, type)] = member->asset;
+        return member->asset;
+    }
     std::shared_ptr<Asset> asset = kind.loader(location->file, location->storePath);
     if (!asset) return nullptr;
     asset->setPath(location->storePath);
@@ -231,6 +269,18 @@ void Resources::RegisterLoader(std::type_index type, std::vector<std::string> ex
         if (!e.empty() && e.front() != '.') e.insert(e.begin(), '.');
     Store& s = store();
     s.kinds.insert_or_assign(type, Kind{std::move(extensions), std::move(loader)});
+    std::erase_if(s.cache, [&](const auto& entry) { return entry.first.second == type; });
+}
+
+void Resources::RegisterMembers(std::type_index type, std::type_index containerType,
+                                MemberGetter getter) {
+    if (!getter) {
+        Log::Error(fmt::format("Resources::RegisterMembers: an empty getter for type {} is ignored",
+                               type.name()));
+        return;
+    }
+    Store& s = store();
+    s.members.insert_or_assign(type, Members{containerType, std::move(getter)});
     std::erase_if(s.cache, [&](const auto& entry) { return entry.first.second == type; });
 }
 

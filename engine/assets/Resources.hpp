@@ -71,6 +71,16 @@ class Resources {
     static void RegisterLoader(std::type_index type, std::vector<std::string> extensions,
                                Loader loader);
 
+    // Picks the asset called `member` out of a loaded container; null when it has none.
+    using MemberGetter =
+        std::function<std::shared_ptr<Asset>(const Asset& container, std::string_view member)>;
+    // Assets of `type` may also live inside an asset of `containerType` (sprites on an atlas
+    // page): a path "A/B/name" that no file of the type's own matches is served as the
+    // member "name" of the container "A/B", located at the container's file. A missing
+    // member is a missing asset. Registering again replaces the getter.
+    static void RegisterMembers(std::type_index type, std::type_index containerType,
+                                MemberGetter getter);
+
     static void ClearCache();
 };
 

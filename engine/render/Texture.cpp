@@ -6,6 +6,7 @@
 #include "engine/assets/Resources.hpp"
 #include "engine/render/GpuResourceIds.hpp"
 #include "engine/render/Image.hpp"
+#include "engine/render/SpriteAtlas.hpp"
 
 namespace rc {
 
@@ -30,6 +31,7 @@ uint8_t ToByte(float v) {
             if (!texture) return nullptr;
             return std::make_shared<Sprite>(std::move(texture));
         });
+    RegisterSpriteAtlasLoaders();
     return true;
 }();
 

@@ -80,15 +80,20 @@ class Texture : public Asset {
 };
 
 // A rectangle of a texture, in pixels, with the point that sits on the node's position.
+// Many sprites may share one texture (an atlas page, see SpriteAtlas).
 class Sprite : public Asset {
   public:
     Sprite() = default;
     // The whole texture, pivot in the centre.
     explicit Sprite(std::shared_ptr<Texture> t, float pixelsPerUnit = 100);
     std::shared_ptr<Texture> texture;
-    Rect rect;  // pixels within the texture
+    Rect rect;  // pixels within the texture, from its bottom-left corner
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
+    // Nine-slice border in pixels from the rect's edges: x left, y bottom, z right, w top.
+    // A sliced image keeps the border's size and stretches the middle.
+    Vec4 border;
+    bool hasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 };
 
 // What the UI canvas hands to the renderer: triangles in screen pixels (origin

@@ -45,7 +45,9 @@ void Image::DeclareFields(FieldList<Image>& f) {
         .Add("m_FillMethod", &Image::m_FillMethod)
         .Add("m_FillAmount", &Image::m_FillAmount)
         .Add("m_FillClockwise", &Image::m_FillClockwise)
-        .Add("m_FillOrigin", &Image::m_FillOrigin);
+        .Add("m_FillOrigin", &Image::m_FillOrigin)
+        .Add("m_FillCenter", &Image::m_FillCenter)
+        .Add("m_PixelsPerUnitMultiplier", &Image::m_PixelsPerUnitMultiplier);
 }
 
 float Image::pixelsPerUnit() const {
@@ -111,8 +113,13 @@ Rect Image::DrawingRect() const {
 }
 
 void Image::OnPopulateMesh(UIMesh& mesh) {
-    const Rect r = DrawingRect();
     const Rect uv = SpriteUv();
+    if (m_Type == ImageType::Sliced && activeSprite() && activeSprite()->hasBorder()) {
+        // The border already keeps the sprite's look at any size: no aspect to preserve.
+        AddSliced(mesh, rectTransform().rect(), uv);
+        return;
+    }
+    const Rect r = DrawingRect();
     if (activeSprite() && m_Type == ImageType::Tiled) {
         AddTiled(mesh, r, uv);
         return;
@@ -122,6 +129,45 @@ void Image::OnPopulateMesh(UIMesh& mesh) {
         return;
     }
     mesh.AddQuad(mainTexture(), {r.x, r.y}, {r.x + r.width, r.y + r.height}, uv, m_Color);
+}
+
+void Image::AddSliced(UIMesh& mesh, const Rect& r, const Rect& uv) const {
+    const Sprite& s = *activeSprite();
+    const Texture* tex = mainTexture();
+    // A stored multiplier bypasses the setter's floor; a non-positive one counts as 1.
+    const float ppu =
+        pixelsPerUnit() * (m_PixelsPerUnitMultiplier > 0 ? m_PixelsPerUnitMultiplier : 1);
+    if (ppu <= 0 || r.width <= 0 || r.height <= 0 || s.rect.width <= 0 || s.rect.height <= 0)
+        return;
+    // Borders in canvas units; a rectangle too small for two of them shares its size
+    // between them in their proportion, as the corners would overlap otherwise.
+    float left = s.border.x / ppu, bottom = s.border.y / ppu;
+    float right = s.border.z / ppu, top = s.border.w / ppu;
+    if (left + right > r.width) {
+        const float k = r.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > r.height) {
+        const float k = r.height / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    const float xs[4] = {r.x, r.x + left, r.x + r.width - right, r.x + r.width};
+    const float ys[4] = {r.y, r.y + bottom, r.y + r.height - top, r.y + r.height};
+    // The uv rectangle spans the sprite's pixel rectangle, so a pixel is this much of it.
+    const float du = uv.width / s.rect.width, dv = uv.height / s.rect.height;
+    const float us[4] = {uv.x, uv.x + s.border.x * du, uv.x + uv.width - s.border.z * du,
+                         uv.x + uv.width};
+    const float vs[4] = {uv.y, uv.y + s.border.y * dv, uv.y + uv.height - s.border.w * dv,
+                         uv.y + uv.height};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (row == 1 && col == 1 && !m_FillCenter) continue;
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+            const Rect part{us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};
+            mesh.AddQuad(tex, {xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, part, m_Color);
+        }
 }
 
 void Image::AddTiled(UIMesh& mesh, const Rect& r, const Rect& uv) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/render/Texture.hpp"
@@ -9,9 +10,11 @@
 
 namespace rc {
 
-// Simple stretches the sprite over the rectangle. Sliced is drawn like Simple: our sprites
-// carry no nine-slice border. Tiled repeats the sprite at its size in canvas units. Filled
-// shows the part `fillAmount` of the sprite, growing from `fillOrigin`.
+// Simple stretches the sprite over the rectangle. Sliced keeps the sprite's border at its
+// size in canvas units (the four corners unscaled, the edges stretched along one axis, the
+// middle both ways); without a border it draws like Simple. Tiled repeats the sprite at its
+// size in canvas units. Filled shows the part `fillAmount` of the sprite, growing from
+// `fillOrigin`.
 enum class ImageType { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 4 };
 RC_UI_ENUM_JSON(ImageType, "Simple", "Sliced", "Tiled", "Filled")
@@ -52,6 +55,12 @@ class Image : public Graphic, public ILayoutElement {
     void setFillClockwise(bool v) { m_FillClockwise = v; }
     int fillOrigin() const { return m_FillOrigin; }
     void setFillOrigin(int v) { m_FillOrigin = v; }
+    // Sliced: whether the middle is drawn (false leaves a frame).
+    bool fillCenter() const { return m_FillCenter; }
+    void setFillCenter(bool v) { m_FillCenter = v; }
+    // Sliced: the border is drawn 1 / multiplier as large (2 halves the corners).
+    float pixelsPerUnitMultiplier() const { return m_PixelsPerUnitMultiplier; }
+    void setPixelsPerUnitMultiplier(float v) { m_PixelsPerUnitMultiplier = std::max(v, 0.01f); }
 
     // Sprite pixels per canvas unit: the sprite's pixelsPerUnit over the canvas's
     // reference pixels per unit (1 with the defaults of both).
@@ -73,6 +82,7 @@ class Image : public Graphic, public ILayoutElement {
   private:
     Rect SpriteUv() const;
     Rect DrawingRect() const;
+    void AddSliced(UIMesh& mesh, const Rect& r, const Rect& uv) const;
     void AddTiled(UIMesh& mesh, const Rect& r, const Rect& uv) const;
     void AddFilled(UIMesh& mesh, const Rect& r, const Rect& uv) const;
 
@@ -83,6 +93,8 @@ class Image : public Graphic, public ILayoutElement {
     float m_FillAmount = 1;
     bool m_FillClockwise = true;
     int m_FillOrigin = 0;
+    bool m_FillCenter = true;
+    float m_PixelsPerUnitMultiplier = 1;
     std::shared_ptr<Sprite> overrideSprite_;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Resources.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/core/ScreenCapture.hpp"
 #include "engine/platform/Files.hpp"
@@ -23,6 +24,10 @@
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasDrawSource.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/window/VirtualDisplay.hpp"
 #include "engine/window/WindowHost.hpp"
 #include "support/EngineTest.hpp"
@@ -235,6 +240,42 @@ TEST_F(VisualTest, ClearColourRedBoxAndWhiteLabel) {
     ExpectColour(shown, {5, 5, 0}, {51, 102, 204}, "window: clear colour");
     ExpectColour(shown, centre, {255, 0, 0}, "window: red box");
     ExpectColour(shown, {270, 830, 0}, {255, 255, 255}, "window: label");
+    host_->renderer()->SetUISource(nullptr);
+}
+
+// The game's own sprites from the resource store, drawn by an overlay canvas: a green
+// button sliced to 400 x 200 and a coin, both of one atlas page.
+TEST_F(VisualTest, AtlasSpritesDrawSlicedAndInOneBatch) {
+    ASSERT_TRUE(Open()) << error_;
+    MakeCamera("Main Camera", {0, 0, 0, 1});
+    Node* root = Node::Create("Canvas");
+    root->AddComponent<Canvas>();
+    auto image = [&](const char* sprite, Vec2 size, Vec2 at) {
+        Node* n = Node::Create(sprite, root);
+        auto* img = n->AddComponent<Image>();
+        img->setSprite(Resources::Load<Sprite>(sprite));
+        EXPECT_TRUE(img->sprite()) << sprite;
+        img->rectTransform().setSizeDelta(size);
+        img->rectTransform().setAnchoredPosition(at);
+        return img;
+    };
+    image("Shared/UI/Atlas/Common/button_green", {400, 200}, {0, 0})->setType(ImageType::Sliced);
+    image("Shared/UI/Atlas/Common/coin", {96, 96}, {0, 270});
+    host_->renderer()->SetUISource(&CanvasDrawSource::instance());
+
+    const ImageData frame = CaptureFrame();
+    // The button spans x 70..470, y 380..580. Its face is a gradient from #7ee58f at the
+    // source's row 6 to #26b34e at row 102; the stretched middle shows row 57.
+    const Rgb face{79, 202, 108};
+    ExpectColour(frame, {270, 480, 0}, face, "the button's middle", 6);
+    // The border keeps its size: 15 px in is face already (stretched 3.3 times, it would
+    // still be the 5 px ink rim), 3 px in is the rim, and the rounded corner is clear.
+    ExpectColour(frame, {85, 480, 0}, face, "inside the left border", 6);
+    ExpectColour(frame, {73, 480, 0}, {38, 48, 77}, "the ink rim", 12);
+    ExpectColour(frame, {72, 578, 0}, {0, 0, 0}, "outside the rounded corner");
+    ExpectColour(frame, {270, 750, 0}, {247, 168, 27}, "the coin's star", 8);
+    ExpectColour(frame, {270, 900, 0}, {0, 0, 0}, "above the coin");
+    EXPECT_EQ(host_->renderer()->lastFrameStats().uiBatches, 1) << "one page, one batch";
     host_->renderer()->SetUISource(nullptr);
 }
 

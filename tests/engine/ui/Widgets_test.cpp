@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/platform/Log.hpp"
@@ -334,6 +336,95 @@ TEST_F(WidgetsTest, FilledImagesCoverTheirFillAmount) {
     float minX = 1e9f;
     for (const auto& v : mesh.parts[0].vertices) minX = std::min(minX, v.position.x);
     EXPECT_FLOAT_EQ(minX, 50);
+}
+
+// The distinct values of one coordinate of a mesh's vertices, in order.
+std::vector<float> Distinct(const UIMesh& mesh, float (*pick)(const UIVertex&)) {
+    std::vector<float> out;
+    for (const auto& part : mesh.parts)
+        for (const auto& v : part.vertices) out.push_back(pick(v));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](float a, float b) { return std::fabs(a - b) < 1e-4f; }),
+              out.end());
+    return out;
+}
+
+void ExpectNear(const std::vector<float>& got, const std::vector<float>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4f) << what << " " << i;
+}
+
+TEST_F(WidgetsTest, SlicedImagesKeepTheirBorderAndStretchTheMiddle) {
+    // A sprite of 40 x 30 pixels at (20, 10) on a 100 x 50 page, border left 10, bottom 5,
+    // right 6, top 8; one pixel a canvas unit.
+    auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(100, 50));
+    sprite->rect = {20, 10, 40, 30};
+    sprite->border = {10, 5, 6, 8};
+    Image* image = MakeBox(root(), "panel", {200, 100});
+    image->setSprite(sprite);
+    image->setType(ImageType::Sliced);
+    UIMesh mesh;
+    image->BuildMesh(mesh);
+    auto x = [](const UIVertex& v) { return v.position.x; };
+    auto y = [](const UIVertex& v) { return v.position.y; };
+    auto u = [](const UIVertex& v) { return v.uv.x; };
+    auto w = [](const UIVertex& v) { return v.uv.y; };
+    EXPECT_EQ(mesh.vertexCount(), 54u) << "nine quads";
+    EXPECT_NEAR(Area(mesh), 200 * 100, 0.5f);
+    ExpectNear(Distinct(mesh, x), {-100, -90, 94, 100}, "x");
+    ExpectNear(Distinct(mesh, y), {-50, -45, 42, 50}, "y");
+    ExpectNear(Distinct(mesh, u), {0.2f, 0.3f, 0.54f, 0.6f}, "u: inside the sprite's rectangle");
+    ExpectNear(Distinct(mesh, w), {0.2f, 0.3f, 0.64f, 0.8f}, "v");
+
+    image->setFillCenter(false);
+    image->BuildMesh(mesh);
+    EXPECT_EQ(mesh.vertexCount(), 48u);
+    EXPECT_NEAR(Area(mesh), 200 * 100 - 184 * 87, 0.5f) << "a frame";
+    image->setFillCenter(true);
+
+    image->setPixelsPerUnitMultiplier(2);
+    image->BuildMesh(mesh);
+    ExpectNear(Distinct(mesh, x), {-100, -95, 97, 100}, "x, border halved");
+    image->setPixelsPerUnitMultiplier(1);
+
+    // Smaller than its borders: they share the size in their proportion, nothing overlaps.
+    image->rectTransform().setSizeDelta({8, 6});
+    image->BuildMesh(mesh);
+    EXPECT_NEAR(Area(mesh), 8 * 6, 0.01f);
+    ExpectNear(Distinct(mesh, x), {-4, 1, 4}, "x, squeezed");
+    ExpectNear(Distinct(mesh, y), {-3, -3 + 6 * 5.0f / 13, 3}, "y, squeezed");
+
+    // Without a border a sliced image is a simple one.
+    sprite->border = {};
+    image->BuildMesh(mesh);
+    EXPECT_EQ(mesh.vertexCount(), 6u);
+}
+
+TEST_F(WidgetsTest, FillsOfAnAtlasSpriteSampleOnlyItsRectangle) {
+    auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(100, 50));
+    sprite->rect = {20, 10, 40, 30};
+    Image* image = MakeBox(root(), "fill", {100, 100});
+    image->setSprite(sprite);
+    image->setType(ImageType::Filled);
+    UIMesh mesh;
+    for (FillMethod method : {FillMethod::Horizontal, FillMethod::Vertical, FillMethod::Radial360})
+        for (int origin : {0, 1})
+            for (float amount : {0.3f, 0.8f}) {
+                image->setFillMethod(method);
+                image->setFillOrigin(origin);
+                image->setFillAmount(amount);
+                image->BuildMesh(mesh);
+                for (const auto& v : mesh.parts.at(0).vertices) {
+                    EXPECT_GE(v.uv.x, 0.2f - 1e-5f);
+                    EXPECT_LE(v.uv.x, 0.6f + 1e-5f);
+                    EXPECT_GE(v.uv.y, 0.2f - 1e-5f);
+                    EXPECT_LE(v.uv.y, 0.8f + 1e-5f);
+                    // The picture is not squeezed: uv follows position over the sprite.
+                    EXPECT_NEAR(v.uv.x, 0.2f + (v.position.x + 50) / 100 * 0.4f, 1e-4f);
+                    EXPECT_NEAR(v.uv.y, 0.2f + (v.position.y + 50) / 100 * 0.6f, 1e-4f);
+                }
+            }
 }
 
 TEST_F(WidgetsTest, OutlineDrawsFourShadowsBehindTheGraphic) {
