@@ -67,6 +67,10 @@
 #include "game/UI/BattleUI/StartButton.hpp"
 #include "game/UI/BattleUI/StartFatterBtn.hpp"
 #include "game/UI/Notice/NoticePanel.hpp"
+#include "game/Avatar/AnimationController.hpp"
+#include "game/Avatar/Avatar.hpp"
+#include "game/Avatar/RunnerRun.hpp"
+#include "game/Avatar/RunnerTrack.hpp"
 
 namespace rc {
 
@@ -148,6 +152,13 @@ void RegisterGameTypes() {
     StartFatterBtn::StaticType();
     BattleAttackBtn::StaticType();
     LevelProgress::StaticType();
+    // Runner avatar.
+    Avatar::StaticType();
+    AnimationController::StaticType();
+    FinishLine::StaticType();
+    RunnerCamera::StaticType();
+    RunnerTrack::StaticType();
+    RunnerLevel::StaticType();
 }
 
 }  // namespace rc
