@@ -152,9 +152,9 @@ class Builder:
                             "size": [WIDTH, 3, 1], "center": [0, 1.5, 0]},
                            {"type": "FinishLine"}],
             "children": [
-                mesh("PostL", "Cube", COLOURS["finish"], [-WIDTH / 2 - 0.2, 1.6, 0], [0.3, 3.2, 0.3]),
-                mesh("PostR", "Cube", COLOURS["finish"], [WIDTH / 2 + 0.2, 1.6, 0], [0.3, 3.2, 0.3]),
-                mesh("Banner", "Cube", COLOURS["finishBar"], [0, 3.0, 0], [WIDTH + 0.7, 0.5, 0.2]),
+                mesh("PostL", "Cube", COLOURS["finish"], [-WIDTH / 2 - 0.2, 2.0, 0], [0.3, 4.0, 0.3]),
+                mesh("PostR", "Cube", COLOURS["finish"], [WIDTH / 2 + 0.2, 2.0, 0], [0.3, 4.0, 0.3]),
+                mesh("Banner", "Cube", COLOURS["finishBar"], [0, 3.9, 0], [WIDTH + 0.7, 0.5, 0.2]),
                 mesh("Line", "Cube", COLOURS["finish"], [0, 0.01, 0], [WIDTH, 0.02, 0.6]),
             ]}
         self.nodes.append(finish_node)
