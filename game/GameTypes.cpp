@@ -70,6 +70,7 @@
 #include "game/Avatar/AnimationController.hpp"
 #include "game/Avatar/Avatar.hpp"
 #include "game/Avatar/RunnerRun.hpp"
+#include "game/Avatar/RunnerSceneViewController.hpp"
 #include "game/Avatar/RunnerTrack.hpp"
 
 namespace rc {
@@ -159,6 +160,7 @@ void RegisterGameTypes() {
     RunnerCamera::StaticType();
     RunnerTrack::StaticType();
     RunnerLevel::StaticType();
+    RunnerSceneViewController::StaticType();
 }
 
 }  // namespace rc
