@@ -74,6 +74,11 @@
 #include "game/UI/Common/MainUIButton.hpp"
 #include "game/UI/MapList/MapListDisplayController.hpp"
 #include "game/UI/Setting/GameSettingViewController.hpp"
+#include "game/Avatar/AnimationController.hpp"
+#include "game/Avatar/Avatar.hpp"
+#include "game/Avatar/RunnerRun.hpp"
+#include "game/Avatar/RunnerSceneViewController.hpp"
+#include "game/Avatar/RunnerTrack.hpp"
 
 namespace rc {
 
@@ -169,6 +174,14 @@ void RegisterGameTypes() {
     MapListDisplayController::StaticType();
     MMapListViewController::StaticType();
     MainUIButton::StaticType();
+    // Runner avatar.
+    Avatar::StaticType();
+    AnimationController::StaticType();
+    FinishLine::StaticType();
+    RunnerCamera::StaticType();
+    RunnerTrack::StaticType();
+    RunnerLevel::StaticType();
+    RunnerSceneViewController::StaticType();
 }
 
 }  // namespace rc

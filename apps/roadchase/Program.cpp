@@ -7,6 +7,7 @@
 #include "engine/assets/Resources.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/host/HeadlessHost.hpp"
+#include "game/Avatar/RunnerRun.hpp"
 #include "game/GameTypes.hpp"
 #include "game/Gameplay/Harness/LevelRun.hpp"
 
@@ -25,7 +26,7 @@ class Program {
 
   private:
     int Usage(const std::string& error) {
-        err_ << "roadchase: " << error << "\n" << HostUsage() << LevelUsage();
+        err_ << "roadchase: " << error << "\n" << HostUsage() << LevelUsage() << RunnerUsage();
         return 2;
     }
     // A headless run that could not save has failed, though it played; in the window the
@@ -34,6 +35,7 @@ class Program {
         return loaded && (dataSaved || !headless) ? 0 : 1;
     }
     int PlayLevel(const HostOptions& options, const LevelRunOptions& level, bool headless);
+    int PlayRunner(const HostOptions& options, const RunnerRunOptions& runner, bool headless);
 
     std::ostream& out_;
     std::ostream& err_;
@@ -58,6 +60,31 @@ int Program::PlayLevel(const HostOptions& options, const LevelRunOptions& level,
     return Status(runner->loaded(), report.value("dataSaved", true), headless);
 }
 
+// A bonus runner track, in the window or headless; a track that does not exist is one line.
+int Program::PlayRunner(const HostOptions& options, const RunnerRunOptions& runner,
+                        bool headless) {
+    std::string error;
+    if (!headless) {
+        bool noTrack = false;
+        if (auto report = RunRunnerWindowed(options, runner, &error, &noTrack)) {
+            out_ << report->dump() << std::endl;
+            return 0;
+        }
+        if (noTrack) {
+            err_ << "roadchase: " << error << "\n";
+            return 1;
+        }
+        err_ << "roadchase: no window (" << error << "); running headless instead\n";
+    }
+    auto report = RunRunnerHeadless(options, runner, &error);
+    if (!report) {
+        err_ << "roadchase: " << error << "\n";
+        return 1;
+    }
+    out_ << report->dump() << std::endl;
+    return 0;
+}
+
 int Program::Run(std::vector<std::string> args) {
     // Anywhere on the line, so adding one to a command that was being typed works; a value
     // spelled like them is taken as the request too, as no file or scene is named so.
@@ -67,7 +94,7 @@ int Program::Run(std::vector<std::string> args) {
         });
     };
     if (has({"--help", "-h"})) {
-        out_ << HostUsage() << LevelUsage();
+        out_ << HostUsage() << LevelUsage() << RunnerUsage();
         return 0;
     }
     if (has({"--version"})) {
@@ -78,6 +105,8 @@ int Program::Run(std::vector<std::string> args) {
     HostOptions options;
     options.scene = kFirstScene;
     options.frames = 0;
+    std::optional<RunnerRunOptions> runner;
+    if (std::string error = TakeRunnerArguments(args, runner); !error.empty()) return Usage(error);
     std::optional<LevelRunOptions> level;
     if (std::string error = TakeLevelArguments(args, level); !error.empty()) return Usage(error);
     bool headless = false;
@@ -91,6 +120,8 @@ int Program::Run(std::vector<std::string> args) {
     if (options.assets) Resources::SetRoot(*options.assets);
     RegisterGameTypes();
     demo::RegisterDemoTypes();
+    if (runner && level) return Usage("--runner plays a track, not a map");
+    if (runner) return PlayRunner(options, *runner, headless);
     if (level) return PlayLevel(options, *level, headless);
 
     if (!headless) {
