@@ -34,7 +34,22 @@ void ChaseBot::Enter(Phase phase) {
     m_History.push_back(phase);
 }
 
-float ChaseBot::KerbX(const MBattleController& controller) const {
+float ChaseBot::KerbX(const MBattleController& controller) {
+    const Enemy* rival = controller.enemy();
+    if (m_LaneId == kNearestLane && rival) {
+        // Of two lanes as near, the one toward -x, so a map laid around its path picks the
+        // same side every time.
+        float best = 0;
+        for (const Ref<Road>& r : controller.roads()) {
+            if (!r) continue;
+            const float d = std::fabs(r->node().position().x - rival->node().position().x);
+            const bool nearer = m_LaneId == kNearestLane || d < best - 1e-3f;
+            if (nearer || (d < best + 1e-3f && r->roadId < m_LaneId)) {
+                best = d;
+                m_LaneId = r->roadId;
+            }
+        }
+    }
     // The rival's path is the strip between this lane and its neighbour toward it.
     Road* lane = nullptr;
     for (const Ref<Road>& r : controller.roads())
@@ -47,7 +62,6 @@ float ChaseBot::KerbX(const MBattleController& controller) const {
                 halfWidth = box->bounds().extents.x;
                 break;
             }
-    const Enemy* rival = controller.enemy();
     const float laneX = lane->node().position().x;
     const float towardPath = rival ? Sign(rival->node().position().x - laneX) : 1.0f;
     return laneX + towardPath * (halfWidth + 0.4f - kKerbOverlap);

@@ -15,8 +15,11 @@ class ChaseBot : public LevelDriver {
   public:
     enum class Phase { ToKerb, WaitRide, Climb, Ride, Jump, Chase };
 
+    // Picks the lane whose kerb the bot waits at itself: the one nearest the rival's start.
+    static constexpr int kNearestLane = 0;
+
     // The lane whose kerb the bot waits at (its id), and the side of the rival's path.
-    explicit ChaseBot(int laneId = 2);
+    explicit ChaseBot(int laneId = kNearestLane);
 
     JoypadOp Drive(LevelHarness& harness) override;
     Phase phase() const { return m_Phase; }
@@ -26,7 +29,7 @@ class ChaseBot : public LevelDriver {
   private:
     void Enter(Phase phase);
     // World x where a character standing is brushed by the lane's vehicles.
-    float KerbX(const MBattleController& controller) const;
+    float KerbX(const MBattleController& controller);
 
     int m_LaneId;
     Phase m_Phase = Phase::ToKerb;
