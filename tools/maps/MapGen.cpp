@@ -133,6 +133,9 @@ ojson Roads(const Layout& l, const json& desc) {
     const json& lanes = desc["lanes"];
     ojson roads = ojson::array();
     const double begin = Req(desc, "roadBegin"), end = Req(desc, "roadEnd");
+    // Lane ids skip one across the rival's path where the map asks for it: a lane change
+    // looks for the id next to its own, so no vehicle ever drives across the path.
+    const bool gap = desc.value("pathGap", true);
     for (int id = 1; id <= l.lanes; ++id) {
         const std::string name = "Road" + std::to_string(id);
         const std::string path = "LogicObjects/" + name;
@@ -140,7 +143,7 @@ ojson Roads(const Layout& l, const json& desc) {
         road["name"] = name;
         road["position"] = V3(l.laneX(id), 0, 0);
         road["components"] = ojson::array({ojson{{"type", "Road"},
-                                                 {"roadId", id},
+                                                 {"roadId", gap && id > l.pathAfter ? id + 1 : id},
                                                  {"beginPos", path + "/Begin"},
                                                  {"endPos", path + "/End"}}});
         ojson children = ojson::array({ojson{{"name", "Begin"}, {"position", V3(0, 0, begin)}},
@@ -173,7 +176,7 @@ ojson Goal(const Layout& l, double width) {
     return goal;
 }
 
-// A gantry over every lane at each place, pointing the rider toward the rival's path.
+// A gantry over every lane at each place.
 ojson JumpOutMarkers(const Layout& l, const json& desc) {
     ojson markers = ojson::array();
     if (!desc.contains("gantries") || !desc["gantries"].is_array()) Bad("gantries: a list of z");
@@ -181,6 +184,7 @@ ojson JumpOutMarkers(const Layout& l, const json& desc) {
         if (!zj.is_number()) Bad("gantries: a list of z");
         const double z = zj.get<double>();
         for (int id = 1; id <= l.lanes; ++id) {
+            // Every rider is thrown toward the rival's path.
             const double x = l.laneX(id);
             const double dir = x < 0 ? 1 : -1;
             ojson m;
