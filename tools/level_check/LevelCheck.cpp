@@ -339,6 +339,47 @@ MapReport CheckMap(int mapId, int maps, const Options& options) {
     return r;
 }
 
+std::string Trace(int mapId, const std::string& driver, unsigned seed) {
+    std::shared_ptr<LevelDriver> d;
+    const ChaseBot* bot = nullptr;
+    if (driver == "chase") {
+        auto b = std::make_shared<ChaseBot>();
+        bot = b.get();
+        d = b;
+    } else if (driver == "casual") {
+        auto b = std::make_shared<CasualBot>(seed);
+        bot = &b->intent();
+        d = b;
+    } else if (driver == "ahead") {
+        d = AheadOnly();
+    }
+    static const char* kPhases[] = {"kerb", "wait", "climb", "ride", "jump", "chase"};
+    HeadlessLevel level(seed);
+    LevelHarness::Options options;
+    options.mapId = mapId;
+    options.level = mapId;
+    if (!level.Load(options, d)) return "the map does not load";
+    std::string out;
+    size_t seen = 0;
+    for (int f = 0; f < kMaxFrames; ++f) {
+        level.Frame();
+        MBattleController* c = level.controller();
+        if (!c || !c->me() || !c->enemy()) break;
+        if (bot && (bot->history().size() != seen || (f % 60 == 0 && bot->phase() == ChaseBot::Phase::Ride))) {
+            seen = bot->history().size();
+            const Vec3 p = c->me()->node().position(), e = c->enemy()->node().position();
+            out += fmt::format("  {:5} {:6} me ({:.1f}, {:.1f}, {:.1f}) rival ({:.1f}, {:.1f})\n", f,
+                               kPhases[static_cast<int>(bot->history().back())], p.x, p.y, p.z,
+                               e.x, e.z);
+        }
+        if (level.harness()->result()) {
+            out += fmt::format("  {:5} {}\n", f, level.harness()->result()->win ? "won" : "lost");
+            break;
+        }
+    }
+    return fmt::format("map {} {} seed {}:\n", mapId, driver, seed) + out;
+}
+
 double Slope(const std::vector<double>& v) {
     const double n = static_cast<double>(v.size());
     if (v.size() < 2) return 0;

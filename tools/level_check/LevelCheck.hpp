@@ -31,6 +31,10 @@ struct Options {
 // Loads the map and its recordings from the current resource store and checks everything.
 MapReport CheckMap(int mapId, int maps, const Options& options);
 
+// One play of map `mapId` by "chase", "casual", "idle" or "ahead" with `seed`, told as a
+// designer reads it: outcome, frames, the bot's phases.
+std::string Trace(int mapId, const std::string& driver, unsigned seed);
+
 // Whether a curve falls on the whole: its least-squares slope over the maps is below zero.
 double Slope(const std::vector<double>& values);
 

@@ -16,7 +16,8 @@ using namespace rc;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: level_check [--assets DIR] [--maps N] [--map M] [--seeds S]\n");
+    std::fprintf(stderr, "usage: level_check [--assets DIR] [--maps N] [--map M] [--seeds S]\n"
+                 "       level_check --map M --trace chase|casual|idle|ahead [--seed S]\n");
     return 2;
 }
 
@@ -24,6 +25,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
     int maps = 20, only = 0;
+    std::string trace;
+    unsigned traceSeed = 1;
     levelcheck::Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -35,6 +38,10 @@ int main(int argc, char** argv) {
             if (!ParseNumber(v, maps) || maps < 1) return Usage();
         } else if (a == "--map") {
             if (!ParseNumber(v, only) || only < 1) return Usage();
+        } else if (a == "--trace") {
+            trace = v;
+        } else if (a == "--seed") {
+            if (!ParseNumber(v, traceSeed)) return Usage();
         } else if (a == "--seeds") {
             if (!ParseNumber(v, options.seeds) || options.seeds < 1) return Usage();
         } else {
@@ -43,6 +50,10 @@ int main(int argc, char** argv) {
     }
     // The game's own diagnostics (vehicle exits are logged as errors) would bury the table.
     Log::SetConsoleEnabled(false);
+    if (!trace.empty()) {
+        std::printf("%s\n", levelcheck::Trace(only ? only : 1, trace, traceSeed).c_str());
+        return 0;
+    }
     const auto start = std::chrono::steady_clock::now();
     std::vector<levelcheck::MapReport> reports;
     int failed = 0;
