@@ -23,6 +23,8 @@ constexpr float kKerbOverlap = 0.3f;
 constexpr float kLandAhead = 3.0f;
 // Beyond this far behind, the bot waits on the path for the rival rather than meet it.
 constexpr float kWaitBehind = 4.0f;
+// How often a rider repeats its nudge: rare enough not to walk it off the roof.
+constexpr int kRenudgeFrames = 60;
 
 int CurrentActionId(const RoleEntity& role) {
     const ActionState* action = role.curAction();
@@ -148,7 +150,8 @@ JoypadOp ChaseBot::Drive(LevelHarness& harness) {
         }
         case Phase::Ride: {
             if (!ride) {
-                Enter(Phase::ToKerb);
+                // Off the ride: the chase decides whether the rival is within walking reach.
+                Enter(Phase::Chase);
                 return stop();
             }
             // The catch only comes from a rival walking into reach: a landing within reach, or
@@ -167,8 +170,10 @@ JoypadOp ChaseBot::Drive(LevelHarness& harness) {
                              0});
             }
             const float want = jumpNow ? markerDir : -markerDir;
-            if (want == m_RideDir) return stop();
+            // Now and then the nudge is given again, in case the last one went astray.
+            if (want == m_RideDir && ++m_SinceNudge < kRenudgeFrames) return stop();
             m_RideDir = want;
+            m_SinceNudge = 0;
             return move({want, 0});
         }
         case Phase::Jump:

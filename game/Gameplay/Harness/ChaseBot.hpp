@@ -41,6 +41,7 @@ class ChaseBot : public LevelDriver {
     bool m_Stopped = true;
     // The sideways sign of the riding direction, which the jump-out markers test.
     float m_RideDir = 0;
+    int m_SinceNudge = 0;
     std::vector<Ref<JumpOutCarTrigger>> m_Markers;
     bool m_MarkersFound = false;
 };
