@@ -1,15 +1,19 @@
 // Records the rival's runs the way a designer does: each route steers the rival through the
 // joypad of a map opened in edit-enemy mode, and the game's own save appends the recording
 // to the recorded-operations file. The shipped file is the result of
-//   ai_recorder --assets assets --out assets/Data/AIDataFile.txt MAP:ROUTE.json ...
-// starting from an empty file, so the recordings are reproducible.
+//   ai_recorder --assets assets --out assets/Data/AIDataFile.txt \
+//       --list tools/ai_recorder/routes/routes.txt
+// starting from an empty file, so the recordings are reproducible; with --check the file
+// is recorded aside and compared with --out instead of replacing it.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/assets/Resources.hpp"
+#include "engine/host/HeadlessHost.hpp"
 #include "engine/platform/Files.hpp"
 #include "game/Gameplay/Enemy/Enemy.hpp"
 #include "game/Gameplay/Harness/HeadlessLevel.hpp"
@@ -37,16 +41,34 @@ std::optional<std::string> ReadText(const fs::path& path) {
 
 int main(int argc, char** argv) {
     fs::path assets, out;
+    bool check = false;
     std::vector<std::pair<int, fs::path>> routes;
+    auto addRoute = [&](const std::string& entry, const fs::path& base) {
+        const auto colon = entry.find(':');
+        if (colon == std::string::npos) return false;
+        int mapId = 0;
+        if (!ParseNumber(entry.substr(0, colon), mapId) || mapId < 1) return false;
+        routes.emplace_back(mapId, base / entry.substr(colon + 1));
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--assets" && i + 1 < argc) {
             assets = argv[++i];
         } else if (arg == "--out" && i + 1 < argc) {
             out = argv[++i];
-        } else if (auto colon = arg.find(':'); colon != std::string::npos) {
-            routes.emplace_back(std::atoi(arg.substr(0, colon).c_str()), arg.substr(colon + 1));
-        } else {
+        } else if (arg == "--check") {
+            check = true;
+        } else if (arg == "--list" && i + 1 < argc) {
+            // One MAP:ROUTE.json a line, the routes named from the list's own folder.
+            const fs::path list = argv[++i];
+            auto text = ReadText(list);
+            if (!text) return Usage();
+            std::istringstream lines(*text);
+            for (std::string line; std::getline(lines, line);)
+                if (!line.empty() && line[0] != '#' && !addRoute(line, list.parent_path()))
+                    return Usage();
+        } else if (!addRoute(arg, {})) {
             return Usage();
         }
     }
@@ -97,8 +119,14 @@ int main(int argc, char** argv) {
         std::printf("map %d, %s: %d frames, %zu operations\n", mapId, routePath.c_str(), frames,
                     rival->curAIData ? rival->curAIData->opts.size() : 0);
     }
-    if (status == 0) {
-        fs::create_directories(out.parent_path());
+    if (status == 0 && check) {
+        if (ReadText(recorded) != ReadText(out)) {
+            std::fprintf(stderr, "%s differs from what the routes record: run ai_recorder\n",
+                         out.c_str());
+            status = 1;
+        }
+    } else if (status == 0) {
+        if (out.has_parent_path()) fs::create_directories(out.parent_path());
         fs::copy_file(recorded, out, fs::copy_options::overwrite_existing);
     }
     fs::remove_all(staging);

@@ -120,9 +120,11 @@ bool LevelHarness::Load(const Options& options) {
     map->editEnemyMode = options.editEnemyMode;
     if (options.prepareMap) options.prepareMap(*map);
 
+    // The record the game's own flow builds for this map: its map id is the one asked for,
+    // whatever asset stood in for it, so the rival replays the recordings of that map.
     auto record = std::make_shared<GameBattleData>();
     record->level = options.level;
-    record->mapId = map->mapId() > 0 ? map->mapId() : options.mapId;
+    record->mapId = options.mapId;
     record->firstTimeLevelGame = true;
     record->players.push_back({kPlayerId, "Player", 1});
     controller->InitBattle(record, kPlayerId, map, config);
