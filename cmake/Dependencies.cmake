@@ -23,3 +23,6 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 # Text: SDL2_ttf (FreeType) measures and rasterises the glyphs of UI labels.
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+# Models: tinygltf (libtinygltf-dev) reads glTF; its code is compiled into the engine
+# (engine/render/TinyGltf.cpp) so sanitizer and fuzz builds cover it.
+find_path(ROADCHASE_TINYGLTF_HEADERS tiny_gltf.h REQUIRED)

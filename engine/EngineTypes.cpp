@@ -2,13 +2,16 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/anim/ProceduralRig.hpp"
+#include "engine/anim/WheelSpin.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/physics/CharacterJoint.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/BlobShadow.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Light.hpp"
+#include "engine/render/ModelRenderer.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Button.hpp"
@@ -43,10 +46,12 @@ void RegisterEngineTypes() {
     Register<AudioListener, AudioSource>();
     Register<Rigidbody, BoxCollider, SphereCollider, CapsuleCollider, CharacterJoint>();
     Register<Camera, Light, MeshFilter, MeshRenderer, SpriteRenderer>();
-    Register<RectTransform, Canvas, CanvasScaler, GraphicRaycaster, EventSystem, StandaloneInputModule>();
+    Register<RectTransform, Canvas, CanvasScaler, GraphicRaycaster, EventSystem,
+             StandaloneInputModule>();
     Register<Image, RawImage, Text, Shadow, Outline, Button, Toggle, ToggleGroup, Slider>();
     Register<LayoutElement, HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup>();
     Register<CanvasGroup, RectMask2D, ScrollRect>();
+    Register<ModelRenderer, WheelSpin, BlobShadow, SkyDome>();
 }
 
 }  // namespace rc

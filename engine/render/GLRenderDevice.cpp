@@ -15,8 +15,8 @@ namespace rc {
 
 namespace {
 
-constexpr int kMeshFloats = 8;  // position, normal, uv
-constexpr int kUIFloats = 8;    // position, uv, colour
+constexpr int kMeshFloats = 12;  // position, normal, uv, colour
+constexpr int kUIFloats = 8;     // position, uv, colour
 constexpr int kMaxErrorLines = 5;
 
 GLint Round(float v) {
@@ -311,13 +311,15 @@ const GLRenderDevice::GpuMesh* GLRenderDevice::Upload(const Mesh& mesh) {
     const auto& p = mesh.vertices();
     const auto& n = mesh.normals();
     const auto& uv = mesh.uv();
+    const auto& colors = mesh.colors();
     std::vector<float> data(p.size() * kMeshFloats);
     for (size_t i = 0; i < p.size(); ++i) {
         float* v = data.data() + i * kMeshFloats;
         const Vec3 normal = i < n.size() ? n[i] : Vec3::up();
         const Vec2 t = i < uv.size() ? uv[i] : Vec2{};
-        const float values[kMeshFloats] = {p[i].x,   p[i].y,   p[i].z, normal.x,
-                                           normal.y, normal.z, t.x,    t.y};
+        const Color c = i < colors.size() ? colors[i] : Color::white();
+        const float values[kMeshFloats] = {p[i].x, p[i].y, p[i].z, normal.x, normal.y, normal.z,
+                                           t.x,    t.y,    c.r,    c.g,      c.b,      c.a};
         std::copy(values, values + kMeshFloats, v);
     }
     // Triangles that name a vertex the mesh does not have are left out.
@@ -344,6 +346,9 @@ const GLRenderDevice::GpuMesh* GLRenderDevice::Upload(const Mesh& mesh) {
     gl_.EnableVertexAttribArray(2);
     gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(6 * sizeof(float)));
+    gl_.EnableVertexAttribArray(3);
+    gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(8 * sizeof(float)));
     g.indexCount = static_cast<GLsizei>(indices.size());
     g.version = mesh.version();
     return &g;

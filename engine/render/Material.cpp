@@ -90,6 +90,7 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j,
         m->setMainTextureOffset(Read<Vec2>(j, "mainTextureOffset"));
     if (j.contains("renderQueue")) m->setRenderQueue(Read<int>(j, "renderQueue"));
     if (j.contains("lit")) m->setLit(Read<bool>(j, "lit"));
+    if (j.contains("fog")) m->setFog(Read<bool>(j, "fog"));
     return m;
 }
 

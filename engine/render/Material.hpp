@@ -56,6 +56,9 @@ class Material : public Asset {
 
     bool lit() const { return lit_; }
     void setLit(bool value) { lit_ = value; }
+    // Whether the render settings' fog covers it (a sky does not want to be fogged out).
+    bool fog() const { return fog_; }
+    void setFog(bool value) { fog_ = value; }
     int renderQueue() const { return renderQueue_; }
     void setRenderQueue(int queue) { renderQueue_ = queue; }
     bool transparent() const { return renderQueue_ > 2500; }
@@ -67,7 +70,7 @@ class Material : public Asset {
     //   {"name": "Road", "color": [r, g, b, a] or "#RRGGBB(AA)",
     //    "colors": {"_EmissionColor": ...}, "mainTexture": "store/path",
     //    "mainTextureScale": [1, 1], "mainTextureOffset": [0, 0],
-    //    "renderQueue": 2000, "lit": true}
+    //    "renderQueue": 2000, "lit": true, "fog": true}
     // Every key is optional. Texture paths go through `loadTexture`. Throws
     // std::invalid_argument naming the key when a value is malformed or a texture is
     // missing.
@@ -85,6 +88,7 @@ class Material : public Asset {
     Vec2 mainTextureScale_{1, 1};
     Vec2 mainTextureOffset_{0, 0};
     bool lit_ = true;
+    bool fog_ = true;
     int renderQueue_ = kGeometryQueue;
 };
 

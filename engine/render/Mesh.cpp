@@ -196,6 +196,7 @@ Mesh::Mesh(const Mesh& o)
     : vertices_(o.vertices_),
       normals_(o.normals_),
       uv_(o.uv_),
+      colors_(o.colors_),
       triangles_(o.triangles_),
       bounds_(o.bounds_),
       id_(GpuResourceIds::Next()) {}
@@ -205,6 +206,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
         vertices_ = o.vertices_;
         normals_ = o.normals_;
         uv_ = o.uv_;
+        colors_ = o.colors_;
         triangles_ = o.triangles_;
         bounds_ = o.bounds_;
         ++version_;
@@ -229,6 +231,11 @@ void Mesh::setNormals(std::vector<Vec3> n) {
 
 void Mesh::setUv(std::vector<Vec2> uv) {
     uv_ = std::move(uv);
+    ++version_;
+}
+
+void Mesh::setColors(std::vector<Color> c) {
+    colors_ = std::move(c);
     ++version_;
 }
 

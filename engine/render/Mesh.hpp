@@ -37,6 +37,9 @@ class Mesh {
     void setNormals(std::vector<Vec3> n);
     const std::vector<Vec2>& uv() const { return uv_; }
     void setUv(std::vector<Vec2> uv);
+    // One colour a vertex, multiplied into the material's; empty draws as white.
+    const std::vector<Color>& colors() const { return colors_; }
+    void setColors(std::vector<Color> c);
     // Three vertex indices a triangle; indices past the vertices are dropped at upload.
     const std::vector<uint32_t>& triangles() const { return triangles_; }
     void setTriangles(std::vector<uint32_t> t);
@@ -55,6 +58,7 @@ class Mesh {
   private:
     std::vector<Vec3> vertices_, normals_;
     std::vector<Vec2> uv_;
+    std::vector<Color> colors_;
     std::vector<uint32_t> triangles_;
     Bounds bounds_;
     uint64_t id_;

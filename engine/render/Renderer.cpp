@@ -4,7 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/assets/Resources.hpp"
 #include "engine/core/Node.hpp"
+#include "engine/render/Model.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 
 namespace rc {
@@ -45,6 +47,7 @@ void FillFromMaterial(const Material& m, DrawItem& item) {
     item.lit = m.lit();
     item.transparent = m.transparent();
     item.renderQueue = m.renderQueue();
+    item.fogged = m.fog();
 }
 
 }  // namespace
@@ -170,10 +173,30 @@ bool SpriteRenderer::Describe(DrawItem& item) const {
 
 void FieldTraits<std::shared_ptr<const Mesh>, void>::Read(std::shared_ptr<const Mesh>& m,
                                                           const nlohmann::json& j,
-                                                          const LoadContext&) {
+                                                          const LoadContext& ctx) {
     if (j.is_null()) {
         m.reset();
         return;
+    }
+    if (j.is_string()) {
+        // "Models/Characters/Player#Torso": the mesh of a node of a model.
+        const auto& s = j.get_ref<const std::string&>();
+        if (const auto hash = s.find('#'); hash != std::string::npos) {
+            const std::string path = s.substr(0, hash), part = s.substr(hash + 1);
+            auto model = std::dynamic_pointer_cast<Model>(ctx.LoadAsset(path, typeid(Model)));
+            if (!model) {
+                if (!Resources::Exists<Model>(path))
+                    throw std::invalid_argument("missing asset \"" + path + "\"");
+                // A broken model draws nothing; its loader has said why.
+                m.reset();
+                return;
+            }
+            const Model::Node* n = model->Find(part);
+            if (!n || n->primitives.empty())
+                throw std::invalid_argument("model \"" + path + "\" has no mesh \"" + part + "\"");
+            m = n->primitives.front().mesh;
+            return;
+        }
     }
     m = Mesh::Primitive(j.get<PrimitiveType>());
 }

@@ -107,7 +107,8 @@ class MeshRenderer : public Renderer {
     const std::shared_ptr<Material>& DefaultMaterial() const override { return defaultMaterial(); }
 };
 
-// A mesh field: a built-in shape by name ("Cube") or number, or null.
+// A mesh field: a built-in shape by name ("Cube") or number, the mesh of a model's node
+// ("Models/Characters/Player#Torso"), or null.
 template <>
 struct FieldTraits<std::shared_ptr<const Mesh>, void> {
     static void Read(std::shared_ptr<const Mesh>& m, const nlohmann::json& j, const LoadContext&);

@@ -13,6 +13,7 @@ precision highp float;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uView;
 uniform mat4 uProjection;
@@ -26,10 +27,12 @@ uniform int uFog;
 uniform float uFogDensity;
 out vec3 vLight;
 out float vFog;
+out vec4 vColor;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
 void main() {
+    vColor = aColor;
     vec4 eye = uView * (uModel * vec4(aPosition, 1.0));
     gl_Position = uProjection * eye;
     vLight = vec3(1.0);
@@ -52,6 +55,7 @@ constexpr const char* kMeshFragment = R"(
 precision highp float;
 in vec3 vLight;
 in float vFog;
+in vec4 vColor;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
@@ -62,9 +66,9 @@ uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
-    vec4 albedo = texture(uTexture, vUv) * uColor;
+    vec4 albedo = texture(uTexture, vUv) * uColor * vColor;
 #else
-    vec4 albedo = uColor;
+    vec4 albedo = uColor * vColor;
 #endif
     vec3 rgb = albedo.rgb * vLight + uEmission;
     fragColor = vec4(mix(uFogColor, rgb, vFog), albedo.a);
