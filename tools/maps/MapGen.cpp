@@ -121,9 +121,8 @@ ojson Vehicle(const Layout& l, int lane, size_t index, const json& v) {
         {ojson{{"path", ""}, {"type", "Vehicle"}, {"speed", v[2].get<double>()}}});
     if (v.size() > 3 && v[3].is_string()) {
         if (kind != "car") Bad(name + ": only cars take a colour");
-        overrides.push_back(ojson{{"path", "Chassis"},
-                                  {"type", "MeshRenderer"},
-                                  {"material", ojson{{"color", v[3].get<std::string>()}}}});
+        overrides.push_back(
+            ojson{{"path", ""}, {"type", "ModelRenderer"}, {"paint", v[3].get<std::string>()}});
     }
     n["overrides"] = std::move(overrides);
     return n;
