@@ -1,22 +1,11 @@
 #include "game/GameTypes.hpp"
 
-#include "framework/Anim/SelfRotate.hpp"
-#include "framework/Anim/ZRendererAnim.hpp"
-#include "framework/Anim/ZRoleAnim.hpp"
-#include "framework/Anim/ZTransformAnim.hpp"
-#include "framework/Anim/ZTranslateAnim.hpp"
-#include "framework/Anim/ZUIAnimTools.hpp"
-#include "framework/Audio/AudioController.hpp"
-#include "framework/Audio/ButtonSFX.hpp"
-#include "framework/Audio/Pool.hpp"
-#include "framework/UI/JoyPad.hpp"
-#include "framework/UI/JoyPadEvent.hpp"
-#include "framework/UI/AlphaShowHideUI.hpp"
-#include "framework/UI/PanelCommon.hpp"
-#include "framework/Utils/DelayDestroy.hpp"
-#include "framework/Utils/DoActionDelay.hpp"
-#include "framework/View/NormalSceneLoadingAnim.hpp"
-#include "framework/View/ViewControllerNav.hpp"
+#include "framework/FrameworkTypes.hpp"
+#include "game/Avatar/AnimationController.hpp"
+#include "game/Avatar/Avatar.hpp"
+#include "game/Avatar/RunnerRun.hpp"
+#include "game/Avatar/RunnerSceneViewController.hpp"
+#include "game/Avatar/RunnerTrack.hpp"
 #include "game/Battle/Battle3DScene.hpp"
 #include "game/Battle/BattleController.hpp"
 #include "game/Battle/BattleSceneViewController.hpp"
@@ -24,9 +13,14 @@
 #include "game/Battle/CapsuleColliderEntity.hpp"
 #include "game/Battle/MBattle3DScene.hpp"
 #include "game/Battle/MBattleDataConfig.hpp"
+#include "game/DataAnalyse/DataAnalyseController.hpp"
 #include "game/Gameplay/Camera/BattleCamera.hpp"
 #include "game/Gameplay/Camera/SwordsmanCamera.hpp"
 #include "game/Gameplay/Camera/WMBCamera.hpp"
+#include "game/Gameplay/Enemy/Enemy.hpp"
+#include "game/Gameplay/Harness/LevelHarness.hpp"
+#include "game/Gameplay/MBattleController.hpp"
+#include "game/Gameplay/Player/Player.hpp"
 #include "game/Gameplay/Props/BattleMapEditorPositionSign.hpp"
 #include "game/Gameplay/Props/BlockEntity.hpp"
 #include "game/Gameplay/Props/CarryPoses.hpp"
@@ -39,10 +33,6 @@
 #include "game/Gameplay/Props/TestPlayer.hpp"
 #include "game/Gameplay/Props/TestRigid.hpp"
 #include "game/Gameplay/Props/Water.hpp"
-#include "game/Gameplay/Enemy/Enemy.hpp"
-#include "game/Gameplay/Harness/LevelHarness.hpp"
-#include "game/Gameplay/MBattleController.hpp"
-#include "game/Gameplay/Player/Player.hpp"
 #include "game/Gameplay/Role/ColliderTrigger.hpp"
 #include "game/Gameplay/Role/RagdollCtrl.hpp"
 #include "game/Gameplay/Trigger/AchievedTrigger.hpp"
@@ -66,41 +56,15 @@
 #include "game/UI/BattleUI/MBattleMainUI.hpp"
 #include "game/UI/BattleUI/StartButton.hpp"
 #include "game/UI/BattleUI/StartFatterBtn.hpp"
-#include "game/UI/Notice/NoticePanel.hpp"
-#include "framework/Localization/LocalizationText.hpp"
-#include "framework/UI/ListTogglesGroup.hpp"
-#include "framework/UI/SettingPanelToggle.hpp"
-#include "framework/UI/TipsBase.hpp"
 #include "game/UI/Common/MainUIButton.hpp"
 #include "game/UI/MapList/MapListDisplayController.hpp"
+#include "game/UI/Notice/NoticePanel.hpp"
 #include "game/UI/Setting/GameSettingViewController.hpp"
-#include "game/Avatar/AnimationController.hpp"
-#include "game/Avatar/Avatar.hpp"
-#include "game/Avatar/RunnerRun.hpp"
-#include "game/Avatar/RunnerSceneViewController.hpp"
-#include "game/Avatar/RunnerTrack.hpp"
 
 namespace rc {
 
 void RegisterGameTypes() {
-    // Framework.
-    AudioController::StaticType();
-    ButtonSFX::StaticType();
-    Pool::StaticType();
-    DelayDestroy::StaticType();
-    JoyPad::StaticType();
-    JoyPadEvent::StaticType();
-    AlphaShowHideUI::StaticType();
-    PanelCommon::StaticType();
-    DoActionDelay::StaticType();
-    SelfRotate::StaticType();
-    ZRendererAnim::StaticType();
-    ZRoleAnim::StaticType();
-    ZTransformAnim::StaticType();
-    ZTranslateAnim::StaticType();
-    ZUIAnimTools::StaticType();
-    NormalSceneLoadingAnim::StaticType();
-    ViewControllerNav::StaticType();
+    RegisterFrameworkTypes();
     // Shell.
     MGame::StaticType();
     SplashPanel::StaticType();
@@ -114,6 +78,7 @@ void RegisterGameTypes() {
     MBattleSceneViewController::StaticType();
     BattleUIViewController::StaticType();
     MBattleUIViewController::StaticType();
+    DataAnalyseController::StaticType();
     // Gameplay.
     AchievedBattleResultChecker::StaticType();
     AchievedTrigger::StaticType();
@@ -160,13 +125,6 @@ void RegisterGameTypes() {
     StartFatterBtn::StaticType();
     BattleAttackBtn::StaticType();
     LevelProgress::StaticType();
-    LocalizationText::StaticType();
-    TextFont::StaticType();
-    TipsBase::StaticType();
-    ToastTips::StaticType();
-    SettingPanelToggle::StaticType();
-    ListToggleItem::StaticType();
-    ListTogglesGroup::StaticType();
     SettingPanel::StaticType();
     GameSettingViewController::StaticType();
     MapListItem::StaticType();

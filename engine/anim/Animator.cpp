@@ -13,7 +13,6 @@
 namespace rc {
 
 namespace {
-[[maybe_unused]] const TypeInfo& kAnimatorType = Animator::StaticType();
 
 using Type = AnimatorControllerParameterType;
 }  // namespace

@@ -12,8 +12,6 @@ namespace rc {
 
 namespace {
 
-[[maybe_unused]] const TypeInfo& kProceduralRigType = ProceduralRig::StaticType();
-
 constexpr std::array<std::string_view, ProceduralRig::kLimbCount> kLimbNames = {
     "Body", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"};
 

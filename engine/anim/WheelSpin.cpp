@@ -9,8 +9,6 @@ namespace rc {
 
 namespace {
 
-[[maybe_unused]] const TypeInfo& kWheelSpinType = WheelSpin::StaticType();
-
 void Collect(Node& n, const std::string& prefix, std::vector<Node*>& out) {
     for (const auto& child : n.children()) {
         if (child->name().starts_with(prefix)) out.push_back(child.get());

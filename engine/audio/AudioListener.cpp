@@ -13,8 +13,6 @@ namespace rc {
 
 namespace {
 
-[[maybe_unused]] const TypeInfo& kAudioListenerType = AudioListener::StaticType();
-
 // Enabled listeners in the order they were enabled.
 std::vector<Ref<AudioListener>>& Enabled() {
     static std::vector<Ref<AudioListener>> list;

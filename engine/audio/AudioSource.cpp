@@ -14,8 +14,6 @@ namespace rc {
 
 namespace {
 
-[[maybe_unused]] const TypeInfo& kAudioSourceType = AudioSource::StaticType();
-
 AudioMixer* Mixer() {
     AudioSystem* s = AudioSystem::current();
     return s ? &s->mixer() : nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/EngineTypes.hpp"
 #include "engine/core/Guard.hpp"
 
 namespace rc {
@@ -24,6 +25,8 @@ TimeState& T() {
 Engine::Engine(std::shared_ptr<ClockSource> clock)
     : clock_(clock ? std::move(clock) : std::make_shared<SystemClock>()),
       scene_(std::make_unique<Scene>()) {
+    // A scene may name any of the engine's own components, used by code or not yet.
+    RegisterEngineTypes();
     LiveEngines().push_back(this);
     g_engine = this;
     Scene::setCurrent(scene_.get());

@@ -12,8 +12,6 @@ namespace rc {
 
 namespace {
 
-[[maybe_unused]] const TypeInfo& kCharacterJointType = CharacterJoint::StaticType();
-
 // The joint frame in world space: x along `axis`, y along `swingAxis` made normal to it.
 Quat FrameRotation(const Vec3& axis, const Vec3& swingAxis) {
     Vec3 x = axis.sqrMagnitude() > 0 ? axis.normalized() : Vec3::right();

@@ -15,10 +15,6 @@ namespace rc {
 
 namespace {
 
-[[maybe_unused]] const TypeInfo& kBoxColliderType = BoxCollider::StaticType();
-[[maybe_unused]] const TypeInfo& kSphereColliderType = SphereCollider::StaticType();
-[[maybe_unused]] const TypeInfo& kCapsuleColliderType = CapsuleCollider::StaticType();
-
 // Bullet's narrow phase needs some thickness; a flat box is this thick.
 constexpr float kMinExtent = 1e-4f;
 

@@ -15,7 +15,6 @@
 namespace rc {
 
 namespace {
-[[maybe_unused]] const TypeInfo& kRigidbodyType = Rigidbody::StaticType();
 
 // Unity-style drag (a rate per second) as Bullet's damping (the fraction lost per second).
 float Damping(float drag) {

@@ -12,8 +12,6 @@ namespace rc {
 
 namespace {
 
-[[maybe_unused]] const TypeInfo& kCameraType = Camera::StaticType();
-
 std::vector<Camera*>& registry() {
     static std::vector<Camera*> cameras;
     return cameras;

@@ -10,8 +10,6 @@ namespace rc {
 
 namespace {
 
-[[maybe_unused]] const TypeInfo& kLightType = Light::StaticType();
-
 constexpr std::array<const char*, 3> kLightTypeNames = {"Spot", "Directional", "Point"};
 
 std::vector<Light*>& registry() {

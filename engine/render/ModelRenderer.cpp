@@ -11,8 +11,6 @@ namespace rc {
 
 namespace {
 
-[[maybe_unused]] const TypeInfo& kModelRendererType = ModelRenderer::StaticType();
-
 Node* FindIn(Node& root, std::string_view name) {
     if (root.name() == name) return &root;
     for (const auto& child : root.children())

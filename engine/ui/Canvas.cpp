@@ -12,11 +12,6 @@
 namespace rc {
 
 namespace {
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kCanvasType = Canvas::StaticType();
-}  // namespace
-
-namespace {
 std::vector<Canvas*>& Registry() {
     static std::vector<Canvas*> canvases;
     return canvases;

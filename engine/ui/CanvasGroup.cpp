@@ -6,8 +6,6 @@
 namespace rc {
 
 namespace {
-// Registered up front so prefabs can name the type before any code has touched it.
-[[maybe_unused]] const TypeInfo& kCanvasGroupType = CanvasGroup::StaticType();
 
 // Calls `visit` for each enabled group from `node` up, nearest first, until one ignores
 // its parents or `visit` returns false.

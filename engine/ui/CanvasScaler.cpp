@@ -8,11 +8,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kCanvasScalerType = CanvasScaler::StaticType();
-}  // namespace
-
 void CanvasScaler::DeclareFields(FieldList<CanvasScaler>& f) {
     f.Add("m_UiScaleMode", &CanvasScaler::m_UiScaleMode)
         .Add("m_ReferencePixelsPerUnit", &CanvasScaler::m_ReferencePixelsPerUnit)

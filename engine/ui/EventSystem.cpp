@@ -9,11 +9,6 @@
 namespace rc {
 
 namespace {
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kEventSystemType = EventSystem::StaticType();
-}  // namespace
-
-namespace {
 std::vector<BaseRaycaster*>& Raycasters() {
     static std::vector<BaseRaycaster*> list;
     return list;

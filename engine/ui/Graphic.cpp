@@ -10,12 +10,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kShadowType = Shadow::StaticType();
-[[maybe_unused]] const TypeInfo& kOutlineType = Outline::StaticType();
-}  // namespace
-
 UIMeshPart& UIMesh::Part(const Texture* texture) {
     if (parts.empty() || parts.back().texture != texture) parts.push_back({texture, {}});
     return parts.back();

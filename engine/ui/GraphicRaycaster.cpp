@@ -14,11 +14,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kGraphicRaycasterType = GraphicRaycaster::StaticType();
-}  // namespace
-
 void GraphicRaycaster::DeclareFields(FieldList<GraphicRaycaster>& f) {
     f.Add("m_IgnoreReversedGraphics", &GraphicRaycaster::m_IgnoreReversedGraphics);
 }

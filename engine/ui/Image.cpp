@@ -9,12 +9,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kImageType = Image::StaticType();
-[[maybe_unused]] const TypeInfo& kRawImageType = RawImage::StaticType();
-}  // namespace
-
 void from_json(const nlohmann::json& j, FillMethod& m) {
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();

@@ -8,11 +8,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kLayoutElementType = LayoutElement::StaticType();
-}  // namespace
-
 void LayoutElement::DeclareFields(FieldList<LayoutElement>& f) {
     f.Add("m_IgnoreLayout", &LayoutElement::m_IgnoreLayout)
         .Add("m_MinWidth", &LayoutElement::m_MinWidth)

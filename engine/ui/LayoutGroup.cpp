@@ -11,13 +11,6 @@
 namespace rc {
 
 namespace {
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kHorizontalLayoutGroupType = HorizontalLayoutGroup::StaticType();
-[[maybe_unused]] const TypeInfo& kVerticalLayoutGroupType = VerticalLayoutGroup::StaticType();
-[[maybe_unused]] const TypeInfo& kGridLayoutGroupType = GridLayoutGroup::StaticType();
-}  // namespace
-
-namespace {
 float Axis(Vec2 v, int axis) {
     return axis == 0 ? v.x : v.y;
 }

@@ -4,11 +4,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the type before any code has touched it.
-[[maybe_unused]] const TypeInfo& kRectTransformType = RectTransform::StaticType();
-}  // namespace
-
 void RectTransform::DeclareFields(FieldList<RectTransform>& f) {
     f.Add("anchorMin", &RectTransform::m_AnchorMin)
         .Add("anchorMax", &RectTransform::m_AnchorMax)

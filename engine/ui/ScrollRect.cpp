@@ -10,9 +10,6 @@
 namespace rc {
 
 namespace {
-// Registered up front so prefabs can name the type before any code has touched it.
-[[maybe_unused]] const TypeInfo& kScrollRectType = ScrollRect::StaticType();
-
 float& Axis(Vec2& v, int axis) {
     return axis == 0 ? v.x : v.y;
 }

@@ -10,11 +10,6 @@
 namespace rc {
 
 namespace {
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kSliderType = Slider::StaticType();
-}  // namespace
-
-namespace {
 float Axis(Vec2 v, int axis) {
     return axis == 0 ? v.x : v.y;
 }

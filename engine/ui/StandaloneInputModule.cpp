@@ -6,11 +6,6 @@
 namespace rc {
 
 namespace {
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kStandaloneInputModuleType = StandaloneInputModule::StaticType();
-}  // namespace
-
-namespace {
 // Presses of the same object closer together than this count as a multiple click.
 constexpr float kMultiClickSeconds = 0.3f;
 

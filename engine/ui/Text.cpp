@@ -9,11 +9,6 @@
 namespace rc {
 
 namespace {
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kTextType = Text::StaticType();
-}  // namespace
-
-namespace {
 std::shared_ptr<Font>& DefaultFont() {
     static std::shared_ptr<Font> font;
     return font;

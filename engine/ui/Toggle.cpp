@@ -7,12 +7,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kToggleType = Toggle::StaticType();
-[[maybe_unused]] const TypeInfo& kToggleGroupType = ToggleGroup::StaticType();
-}  // namespace
-
 void Toggle::DeclareFields(FieldList<Toggle>& f) {
     f.Add("m_IsOn", &Toggle::m_IsOn)
         .Add("m_ToggleTransition", &Toggle::m_ToggleTransition)

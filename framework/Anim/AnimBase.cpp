@@ -2,11 +2,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the type before any code has touched it.
-[[maybe_unused]] const TypeInfo& kAnimBaseType = AnimBase::StaticType();
-}  // namespace
-
 void AnimBase::DeclareFields(FieldList<AnimBase>& f) {
     f.Add("m_Curve", &AnimBase::m_Curve);
 }

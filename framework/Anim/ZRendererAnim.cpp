@@ -7,11 +7,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the type before any code has touched it.
-[[maybe_unused]] const TypeInfo& kZRendererAnimType = ZRendererAnim::StaticType();
-}  // namespace
-
 Color ZRendererAnim::ColorLerpFunc(const Color& start, const Color& target, float t) {
     t = Mathf::Clamp01(t);
     return {Mathf::LerpUnclamped(start.r, target.r, t), Mathf::LerpUnclamped(start.g, target.g, t),

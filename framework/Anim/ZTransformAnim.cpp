@@ -6,8 +6,6 @@
 namespace rc {
 
 namespace {
-// Registered up front so prefabs can name the type before any code has touched it.
-[[maybe_unused]] const TypeInfo& kZTransformAnimType = ZTransformAnim::StaticType();
 
 bool HasNaN(const Vec3& v) {
     return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);

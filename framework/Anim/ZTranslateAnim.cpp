@@ -13,8 +13,6 @@
 namespace rc {
 
 namespace {
-// Registered up front so prefabs can name the type before any code has touched it.
-[[maybe_unused]] const TypeInfo& kZTranslateAnimType = ZTranslateAnim::StaticType();
 
 // 1/60 s and a little: any step longer than the one this component installs.
 constexpr float kLongestStep = 0.016766667f;

@@ -13,8 +13,6 @@
 namespace rc {
 
 namespace {
-// Registered up front so prefabs can name the type before any code has touched it.
-[[maybe_unused]] const TypeInfo& kZUIAnimToolsType = ZUIAnimTools::StaticType();
 
 // The graphics of one kind in a subtree, as weak handles: any of them may be destroyed
 // while an animation runs and is skipped from then on.

@@ -10,11 +10,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the type before any code has touched it.
-[[maybe_unused]] const TypeInfo& kAudioControllerType = AudioController::StaticType();
-}  // namespace
-
 Ref<AudioController> AudioController::_instance;
 
 AudioController* AudioController::instance() {

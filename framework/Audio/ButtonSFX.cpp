@@ -8,11 +8,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the type before any code has touched it.
-[[maybe_unused]] const TypeInfo& kButtonSFXType = ButtonSFX::StaticType();
-}  // namespace
-
 void ButtonSFX::DeclareFields(FieldList<ButtonSFX>& f) {
     f.Add("clip", &ButtonSFX::clip);
 }

@@ -7,11 +7,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the type before any code has touched it.
-[[maybe_unused]] const TypeInfo& kPoolType = Pool::StaticType();
-}  // namespace
-
 void Pool::DeclareFields(FieldList<Pool>& f) {
     f.Add("template", &Pool::template_);
 }

@@ -10,11 +10,6 @@
 
 namespace rc {
 
-namespace {
-// Registered up front so prefabs can name the type before any code has touched it.
-[[maybe_unused]] const TypeInfo& kDoActionDelayType = DoActionDelay::StaticType();
-}  // namespace
-
 Ref<DoActionDelay> DoActionDelay::m_Instance;
 
 DoActionDelay* DoActionDelay::instance() {
