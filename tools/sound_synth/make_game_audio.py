@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Synthesises the game's interface sounds, level sounds and music into the resource store.
+"""Synthesises the game's interface sounds into the resource store.
 
     tools/sound_synth/make_game_audio.py [ASSETS_DIR]     (default: the repository's assets/)
 
@@ -9,10 +9,8 @@ Writes 16-bit mono WAV files:
     Shared/UI/Sound/ui_scale.wav             a box popping in
     Shared/UI/Sound/ui_scale_disappear.wav   a box popping out
     Shared/UI/Sound/sound_scene_load.wav     the scene-change cover
-    Scene/Battle/SceneSound/sound_win.wav    level won
-    Scene/Battle/SceneSound/sound_lose.wav   level lost
-    Music/mq_home_01.wav                     home music, a seamless loop
-    Music/mq_battle_01.wav                   level music, a seamless loop
+
+The music and the win and loss stingers are rendered instruments: tools/music/compose.py.
 
 Everything is computed from fixed notes and a fixed-seed noise generator, so the files are
 the same every time they are made.
@@ -24,6 +22,8 @@ import sys
 import wave
 
 RATE = 22050
+TARGET_RMS_DB = -20.0
+PEAK_LIMIT_DB = -1.0
 
 
 def hz(note):
@@ -122,9 +122,12 @@ class Track:
     def kick(self, start, volume=0.9):
         self.tone(start, 0.18, 140, 45, volume=volume, attack=0.001, release=0.03, decay=14)
 
-    def write(self, path, peak=0.8):
+    def write(self, path):
+        # One loudness for every sound of the game, the music's too (tools/music): an RMS
+        # level of -20 dBFS, the peaks held under -1 dBFS.
         top = max(abs(s) for s in self.samples) or 1.0
-        scale = peak / top
+        rms = math.sqrt(sum(s * s for s in self.samples) / len(self.samples)) or 1.0
+        scale = min(10 ** (TARGET_RMS_DB / 20) / rms, 10 ** (PEAK_LIMIT_DB / 20) / top)
         frames = [int(round(max(-1.0, min(1.0, s * scale)) * 32767)) for s in self.samples]
         path.parent.mkdir(parents=True, exist_ok=True)
         with wave.open(str(path), "wb") as out:
@@ -164,75 +167,6 @@ def scene_load():
     return t
 
 
-def win():
-    t = Track(1.5)
-    steps = [("C5", 0.0), ("E5", 0.12), ("G5", 0.24)]
-    for note, at in steps:
-        t.tone(at, 0.16, hz(note), shape="soft_square", volume=0.45, release=0.04)
-    for note in ("C6", "G5", "E5"):
-        t.tone(0.36, 1.1, hz(note), shape="organ", volume=0.35, attack=0.01, release=0.4,
-               decay=1.2)
-    t.tone(0.36, 1.1, hz("C4"), shape="triangle", volume=0.3, attack=0.01, release=0.4, decay=1.5)
-    return t
-
-
-def lose():
-    t = Track(1.6)
-    steps = [("G4", 0.0, 0.28), ("F#4", 0.3, 0.28), ("F4", 0.6, 0.28), ("E4", 0.9, 0.7)]
-    for note, at, length in steps:
-        t.tone(at, length, hz(note), shape="soft_square", volume=0.45, attack=0.02, release=0.1,
-               vibrato=0.012 if length > 0.5 else 0.0)
-        t.tone(at, length, hz(note) / 2, shape="triangle", volume=0.25, attack=0.02, release=0.1)
-    return t
-
-
-def home_music():
-    beat = 0.6  # 100 beats a minute, four bars of four
-    t = Track(16 * beat, loop=True)
-    chords = [("C4", "E4", "G4"), ("A3", "C4", "E4"), ("F3", "A3", "C4"), ("G3", "B3", "D4")]
-    roots = ["C3", "A2", "F2", "G2"]
-    for bar, (chord, root) in enumerate(zip(chords, roots)):
-        at = bar * 4 * beat
-        for note in chord:
-            t.tone(at, 4 * beat, hz(note), shape="organ", volume=0.12, attack=0.25, release=0.5)
-        for b in (0, 2):
-            t.tone(at + b * beat, 1.8 * beat, hz(root), shape="triangle", volume=0.3,
-                   attack=0.01, release=0.3, decay=1.0)
-    melody = [("E5", 0, 1), ("G5", 1, 1), ("C6", 2, 1.5), ("B5", 3.5, 0.5),
-              ("A5", 4, 1), ("E5", 5, 1), ("C5", 6, 2),
-              ("F5", 8, 1), ("A5", 9, 1), ("C6", 10, 1), ("A5", 11, 1),
-              ("G5", 12, 1.5), ("F5", 13.5, 0.5), ("D5", 14, 2)]
-    for note, at, length in melody:
-        t.tone(at * beat, length * beat, hz(note), shape="sine", volume=0.22, attack=0.02,
-               release=0.12, decay=0.8)
-    return t
-
-
-def battle_music():
-    beat = 0.5  # 120 beats a minute, four bars of four
-    t = Track(16 * beat, loop=True)
-    hat = Noise(37)
-    roots = ["A2", "F2", "C3", "G2"]
-    arps = [("A4", "C5", "E5"), ("F4", "A4", "C5"), ("C5", "E5", "G5"), ("G4", "B4", "D5")]
-    for bar, (root, arp) in enumerate(zip(roots, arps)):
-        at = bar * 4 * beat
-        for eighth in range(8):
-            when = at + eighth * beat / 2
-            octave = 2 if eighth % 2 else 1
-            t.tone(when, beat / 2 * 0.9, hz(root) * octave, shape="soft_square", volume=0.22,
-                   attack=0.003, release=0.04, decay=3)
-            note = arp[eighth % 3]
-            t.tone(when, beat / 2 * 0.8, hz(note), shape="triangle", volume=0.14, attack=0.003,
-                   release=0.05, decay=5)
-            t.noise(when + beat / 4, 0.04, 0.12, hat, attack=0.001, release=0.03)
-        for b in range(4):
-            t.kick(at + b * beat)
-        for b in (1, 3):
-            t.noise(at + b * beat, 0.12, 0.3, hat, attack=0.001, release=0.1, decay=20,
-                    smoothing=0.3)
-    return t
-
-
 def main():
     repo = pathlib.Path(__file__).resolve().parents[2]
     assets = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else repo / "assets"
@@ -240,13 +174,7 @@ def main():
     click().write(ui / "sound_click_ui.wav")
     ui_scale().write(ui / "ui_scale.wav")
     ui_scale_disappear().write(ui / "ui_scale_disappear.wav")
-    scene_load().write(ui / "sound_scene_load.wav", peak=0.6)
-    level = assets / "Scene/Battle/SceneSound"
-    win().write(level / "sound_win.wav")
-    lose().write(level / "sound_lose.wav")
-    music = assets / "Music"
-    home_music().write(music / "mq_home_01.wav", peak=0.6)
-    battle_music().write(music / "mq_battle_01.wav", peak=0.6)
+    scene_load().write(ui / "sound_scene_load.wav")
 
 
 if __name__ == "__main__":

@@ -16,11 +16,13 @@ namespace rc {
 namespace {
 
 // The sounds and music the game plays are in the shipped resource store, where the
-// loaders look for them, and are of a sensible length for what they are.
+// loaders look for them, and are of a sensible length for what they are: synthesised
+// interface sounds in mono, rendered music (at least a minute a loop) and stingers in stereo.
 struct GameSound {
     const char* what;
     std::shared_ptr<AudioClip> (*load)();
     float minSeconds, maxSeconds;
+    int channels = 1;
 };
 
 class GameSoundsTest : public ::testing::TestWithParam<GameSound> {
@@ -37,7 +39,7 @@ TEST_P(GameSoundsTest, IsInTheStore) {
     ASSERT_NE(clip, nullptr) << c.what;
     EXPECT_GE(clip->length(), c.minSeconds);
     EXPECT_LE(clip->length(), c.maxSeconds);
-    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_EQ(clip->channels(), c.channels);
     EXPECT_FALSE(clip->file().empty());
 }
 
@@ -51,15 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
                   0.05f, 1},
         GameSound{"cover", [] { return ResourceManager::LoadUIAudio(Audio::scene_load); }, 0.1f, 2},
         GameSound{"win", [] { return ResourceManager::LoadBattleSceneAudio(Audio::me_win); }, 0.5f,
-                  4},
+                  5, 2},
         GameSound{"lose", [] { return ResourceManager::LoadBattleSceneAudio(Audio::me_lose); },
-                  0.5f, 4},
+                  0.5f, 5, 2},
         GameSound{"home_music",
-                  [] { return ResourceManager::LoadAudio(ResourceManager::homeSceneMusic); }, 5,
-                  60},
+                  [] { return ResourceManager::LoadAudio(ResourceManager::homeSceneMusic); }, 60,
+                  90, 2},
         GameSound{"battle_music",
-                  [] { return ResourceManager::LoadAudio(ResourceManager::battleSceneMusic); }, 5,
-                  60}),
+                  [] { return ResourceManager::LoadAudio(ResourceManager::battleSceneMusic); }, 60,
+                  90, 2}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The shipped audio-source template: an interface sound plays through a pooled copy of it,
