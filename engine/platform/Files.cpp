@@ -191,19 +191,25 @@ bool CheckPersistentFolder(const fs::path& path) {
     return overrides.usable;
 }
 
-// Whether `path` lies directly in a data folder that failed its check.
+// Whether `path` lies in a data folder that failed its check (or in a folder of it).
 bool InUnusableDataFolder(const fs::path& path) {
     Overrides& overrides = GetOverrides();
     std::lock_guard lock(overrides.mutex);
     if (overrides.checked.empty() || overrides.usable) {
         return false;
     }
-    const fs::path parent = path.parent_path().lexically_normal();
-    fs::path checked = overrides.checked.lexically_normal();
-    if (!checked.has_filename()) {
-        checked = checked.parent_path();
+    const fs::path file = path.lexically_normal();
+    auto part = file.begin();
+    for (const fs::path& folderPart : overrides.checked.lexically_normal()) {
+        if (folderPart.empty()) {
+            continue;  // the trailing empty part of "dir/"
+        }
+        if (part == file.end() || *part != folderPart) {
+            return false;
+        }
+        ++part;
     }
-    return parent == checked;
+    return part != file.end();
 }
 
 }  // namespace

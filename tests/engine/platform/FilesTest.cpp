@@ -294,6 +294,7 @@ TEST_F(FilesTest, AnUnusableDataFolderIsReportedOnceAndNothingIsWrittenThere) {
             EXPECT_EQ(Files::persistentDataPath(), dir);
             EXPECT_FALSE(
                 Files::WriteAllTextAtomic(Files::persistentDataPath() / "prefs.json", "{}"));
+            EXPECT_FALSE(Files::WriteAllTextAtomic(dir / "shots" / "1.png", "png"));
         }
         ASSERT_EQ(capture.errors().size(), 1u);
         EXPECT_NE(capture.errors()[0].find("not saved"), std::string::npos) << capture.errors()[0];
