@@ -30,8 +30,13 @@ RIDE_GAP = 0.09
 
 
 def hexcol(h):
+    """An sRGB hex colour as the linear RGBA that float colour attributes (and glTF) hold."""
     h = h.lstrip("#")
-    return tuple(int(h[i : i + 2], 16) / 255.0 for i in (0, 2, 4)) + (1.0,)
+
+    def linear(c):
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+    return tuple(linear(int(h[i : i + 2], 16) / 255.0) for i in (0, 2, 4)) + (1.0,)
 
 
 def to_blender(p):
@@ -48,14 +53,15 @@ class Part:
         self.pivot = pivot
         self.material = material
         self.bm = bmesh.new()
-        self.col = self.bm.loops.layers.color.new("Col")
+        # Colours per vertex, not per face corner: every part has vertices of its own,
+        # and Blender 3.4's glTF exporter reads corner colours by vertex index.
+        self.col = self.bm.verts.layers.float_color.new("Col")
         self.children = []
 
-    def _paint(self, faces, color):
+    def _paint(self, verts, color):
         c = hexcol(color) if isinstance(color, str) else color
-        for f in faces:
-            for loop in f.loops:
-                loop[self.col] = c
+        for v in verts:
+            v[self.col] = c
 
     def box(self, lo, hi, color):
         """An axis-aligned box between two corners (game frame, node-relative)."""
@@ -69,7 +75,7 @@ class Part:
             v.co = [
                 mn[i] + (mx[i] - mn[i]) * (v.co[i] + 0.5) for i in range(3)
             ]
-        self._paint(set(f for v in verts for f in v.link_faces), color)
+        self._paint(verts, color)
         return self
 
     def cyl(self, centre, radius, length, axis, color, segments=10, radius2=None):
@@ -98,7 +104,7 @@ class Part:
                 rot[1][0] * x + rot[1][1] * y + rot[1][2] * z + c[1],
                 rot[2][0] * x + rot[2][1] * y + rot[2][2] * z + c[2],
             )
-        self._paint(set(f for v in verts for f in v.link_faces), color)
+        self._paint(verts, color)
         return self
 
     def ball(self, centre, radius, color, scale=(1, 1, 1), subdiv=1):
@@ -109,7 +115,7 @@ class Part:
         s = tuple(abs(a) for a in s)
         for v in verts:
             v.co = (v.co[0] * s[0] + c[0], v.co[1] * s[1] + c[1], v.co[2] * s[2] + c[2])
-        self._paint(set(f for v in verts for f in v.link_faces), color)
+        self._paint(verts, color)
         return self
 
     def wedge(self, lo, hi, color, slope="front"):
@@ -434,7 +440,9 @@ def gantry():
     sign.box((-1.5, 0.55, -0.06), (1.5, 1.5, 0.06), "#1E8E4E")
     sign.box((-1.45, 0.6, -0.07), (1.45, 1.45, -0.06), "#1E8E4E")
     sign.box((-0.9, 0.95, -0.09), (0.55, 1.1, -0.06), WHITE)
-    sign.cyl((0.75, 1.025, -0.075), 0.32, 0.03, "z", WHITE, segments=3)
+    for i in range(5):  # the arrow's head, a stair narrowing to its point
+        h = 0.3 * (1 - i / 5)
+        sign.box((0.5 + i * 0.1, 1.025 - h, -0.09), (0.6 + i * 0.1, 1.025 + h, -0.06), WHITE)
     sign.box((-1.5, 0.55, 0.06), (1.5, 0.6, 0.08), "#F2C230")
     return root
 
