@@ -222,10 +222,11 @@ def wheel(name, x, z, r, width, shared):
 
 
 def lights(root, front, back, y, half_w, head_w=0.35, h=0.2):
-    for side, sx in (("L", -1), ("R", 1)):
-        hl = root.child(Part("Headlight" + side))
+    # One node for each pair: a draw call fewer per lamp, and still their own nodes.
+    hl = root.child(Part("Headlights"))
+    tl = root.child(Part("Taillights"))
+    for sx in (-1, 1):
         hl.box((sx * half_w - head_w / 2, y, front - 0.02), (sx * half_w + head_w / 2, y + h, front + 0.03), HEAD)
-        tl = root.child(Part("Taillight" + side))
         tl.box((sx * half_w - head_w / 2, y, back - 0.03), (sx * half_w + head_w / 2, y + h, back + 0.02), TAIL)
 
 
@@ -667,22 +668,22 @@ def roadside(side):
 
 
 def road():
-    """Ten metres of the four-lane road of the maps (lanes at x = -7.5, -2.5, 2.5, 7.5),
+    """Twenty metres of the four-lane road of the maps (lanes at x = -7.5, -2.5, 2.5, 7.5),
     its markings part of the same mesh and lifted clear of the asphalt, so segments laid
     end to end meet without a seam and markings never flicker."""
     root = Part("Road")
     p = root.child(Part("Surface"))
-    p.box((-10, -0.02, -5), (10, 0.0, 5), "#4A4D52")
-    p.box((-1.25, 0.0, -5), (1.25, 0.012, 5), "#8E9196")  # median
-    p.box((-1.2, 0.012, -5), (-1.05, 0.02, 5), "#F2C230")
-    p.box((1.05, 0.012, -5), (1.2, 0.02, 5), "#F2C230")
+    p.box((-10, -0.02, -10), (10, 0.0, 10), "#4A4D52")
+    p.box((-1.25, 0.0, -10), (1.25, 0.012, 10), "#8E9196")  # median
+    p.box((-1.2, 0.012, -10), (-1.05, 0.02, 10), "#F2C230")
+    p.box((1.05, 0.012, -10), (1.2, 0.02, 10), "#F2C230")
     for x in (-5, 5):
-        for z in (-4.5, 0.5):
+        for z in (-9.5, -4.5, 0.5, 5.5):
             p.box((x - 0.08, 0.0, z), (x + 0.08, 0.012, z + 3.0), WHITE)  # dashes
     for x in (-9.7, 9.7):
-        p.box((x - 0.08, 0.0, -5), (x + 0.08, 0.012, 5), WHITE)  # edge lines
+        p.box((x - 0.08, 0.0, -10), (x + 0.08, 0.012, 10), WHITE)  # edge lines
     for x in (-10.2, 10.2):
-        p.box((x - 0.2, -0.02, -5), (x + 0.2, 0.2, 5), "#BDBDBD")  # kerbs
+        p.box((x - 0.2, -0.02, -10), (x + 0.2, 0.2, 10), "#BDBDBD")  # kerbs
     return root
 
 
