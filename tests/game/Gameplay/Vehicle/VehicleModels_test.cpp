@@ -18,6 +18,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/render/ModelRenderer.hpp"
 #include "engine/render/Renderer.hpp"
+#include "game/GameTypes.hpp"
 #include "game/Gameplay/FSM/ActionStateType.hpp"
 #include "game/Gameplay/FSM/ActionStates.hpp"
 #include "game/Gameplay/Harness/ChaseBot.hpp"
@@ -136,10 +137,11 @@ TEST(VehicleModels, RidersStandOnTheRoofOfEveryVehicleType) {
     }
 }
 
-// Vehicles on their own, with the project's layers.
+// Vehicles on their own, with the game's types and the project's layers.
 class VehicleModelTest : public test::EngineTest {
   protected:
     VehicleModelTest() {
+        RegisterGameTypes();
         auto layers = Resources::Load<TextAsset>("Settings/Layers");
         EXPECT_TRUE(layers && LayerMask::Load(nlohmann::json::parse(layers->text())));
     }
