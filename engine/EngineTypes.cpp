@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/anim/ProceduralRig.hpp"
+#include "engine/anim/RiderFit.hpp"
 #include "engine/anim/WheelSpin.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -47,7 +48,7 @@ void RegisterEngineTypes() {
              StandaloneInputModule>();
     Register<Image, RawImage, Text, Shadow, Outline, Button, Toggle, ToggleGroup, Slider>();
     Register<LayoutElement, HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup>();
-    Register<ModelRenderer, WheelSpin, BlobShadow, SkyDome>();
+    Register<ModelRenderer, WheelSpin, BlobShadow, SkyDome, RideSurface, RiderFit>();
 }
 
 }  // namespace rc
