@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/anim/ProceduralRig.hpp"
+#include "engine/anim/RiderFit.hpp"
 #include "engine/anim/WheelSpin.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -51,7 +52,7 @@ void RegisterEngineTypes() {
     Register<Image, RawImage, Text, Shadow, Outline, Button, Toggle, ToggleGroup, Slider>();
     Register<LayoutElement, HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup>();
     Register<CanvasGroup, RectMask2D, ScrollRect>();
-    Register<ModelRenderer, WheelSpin, BlobShadow, SkyDome>();
+    Register<ModelRenderer, WheelSpin, BlobShadow, SkyDome, RideSurface, RiderFit>();
 }
 
 }  // namespace rc

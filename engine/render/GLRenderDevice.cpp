@@ -354,6 +354,12 @@ const GLRenderDevice::GpuMesh* GLRenderDevice::Upload(const Mesh& mesh) {
     return &g;
 }
 
+size_t GLRenderDevice::textureBytes() const {
+    size_t total = 0;
+    for (const auto& [id, g] : textures_) total += g.bytes;
+    return total;
+}
+
 GLuint GLRenderDevice::Bind(const Texture* texture) {
     GLuint name = white_;
     const size_t expected =
@@ -371,6 +377,7 @@ GLuint GLRenderDevice::Bind(const Texture* texture) {
             gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0,
                            GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
             g.version = texture->version();
+            g.bytes = expected;
         }
         if (fresh || g.wrap != texture->wrapMode || g.filter != texture->filterMode) {
             const GLint wrap =

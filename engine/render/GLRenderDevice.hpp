@@ -45,6 +45,8 @@ class GLRenderDevice final : public RenderDevice {
     const gl::Api& api() const { return gl_; }
     // GL_RENDERER and GL_VERSION, for the start-up log line.
     std::string description() const;
+    // Bytes of texture memory held on the GPU: every texture uploaded and not yet released.
+    size_t textureBytes() const;
 
     // Compiles and links one of the engine's programs on the current context; 0 with the
     // compiler's log in `error` on failure.
@@ -60,6 +62,7 @@ class GLRenderDevice final : public RenderDevice {
     struct GpuTexture {
         GLuint name = 0;
         uint64_t version = 0;
+        size_t bytes = 0;
         TextureWrapMode wrap = TextureWrapMode::Clamp;
         FilterMode filter = FilterMode::Bilinear;
     };

@@ -156,6 +156,13 @@ float Finite(float f) {
     return std::isfinite(f) ? f : 0.0f;
 }
 
+// glTF's colours are linear; ours, like the hex colours of our prefabs and the shading
+// that mixes them, are sRGB-encoded. Alpha is not a colour and stays as it is.
+float ToSrgb(float linear) {
+    const float c = std::clamp(Finite(linear), 0.0f, 1.0f);
+    return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f;
+}
+
 std::vector<Vec3> ReadVec3(const tinygltf::Model& m, int index, size_t count,
                            std::string_view what) {
     const View v = Access(m, index, what);
@@ -211,13 +218,13 @@ struct Converter {
         m->setName(g.name);
         const auto& f = g.pbrMetallicRoughness.baseColorFactor;
         if (f.size() == 4)
-            m->setColor({Finite(static_cast<float>(f[0])), Finite(static_cast<float>(f[1])),
-                         Finite(static_cast<float>(f[2])), Finite(static_cast<float>(f[3]))});
+            m->setColor({ToSrgb(static_cast<float>(f[0])), ToSrgb(static_cast<float>(f[1])),
+                         ToSrgb(static_cast<float>(f[2])), Finite(static_cast<float>(f[3]))});
         if (g.emissiveFactor.size() == 3)
             m->SetColor(Material::kEmissionColor,
-                        {Finite(static_cast<float>(g.emissiveFactor[0])),
-                         Finite(static_cast<float>(g.emissiveFactor[1])),
-                         Finite(static_cast<float>(g.emissiveFactor[2])), 1});
+                        {ToSrgb(static_cast<float>(g.emissiveFactor[0])),
+                         ToSrgb(static_cast<float>(g.emissiveFactor[1])),
+                         ToSrgb(static_cast<float>(g.emissiveFactor[2])), 1});
         if (auto t = TextureOf(g.pbrMetallicRoughness.baseColorTexture.index))
             m->setMainTexture(std::move(t));
         if (g.alphaMode == "BLEND") m->setRenderQueue(Material::kTransparentQueue);
@@ -251,8 +258,8 @@ struct Converter {
                 throw LoadError(fmt::format("{}: vertex colours do not match", what));
             std::vector<Color> colors(n);
             for (size_t i = 0; i < n; ++i)
-                colors[i] = {Finite(Component(v, i, 0)), Finite(Component(v, i, 1)),
-                             Finite(Component(v, i, 2)),
+                colors[i] = {ToSrgb(Component(v, i, 0)), ToSrgb(Component(v, i, 1)),
+                             ToSrgb(Component(v, i, 2)),
                              v.components == 4 ? Finite(Component(v, i, 3)) : 1.0f};
             mesh.setColors(std::move(colors));
         }

@@ -20,7 +20,8 @@ namespace rc {
 // names as its default (else its first). What is kept: the node tree with names and local
 // poses, and per node the primitives of its mesh as our meshes (positions, normals,
 // texture coordinates, vertex colours) with materials made from the glTF materials (base
-// colour, base-colour texture, emission, blended alpha as the transparent queue).
+// colour, base-colour texture, emission, blended alpha as the transparent queue). glTF's
+// linear colour factors and vertex colours are converted to the sRGB colours we shade in.
 //
 // glTF's frame is right-handed and ours left-handed: x is mirrored on load (positions,
 // normals, translations and rotations), and the triangles are wound round again, so a

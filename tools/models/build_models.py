@@ -30,8 +30,13 @@ RIDE_GAP = 0.09
 
 
 def hexcol(h):
+    """An sRGB hex colour as the linear RGBA that float colour attributes (and glTF) hold."""
     h = h.lstrip("#")
-    return tuple(int(h[i : i + 2], 16) / 255.0 for i in (0, 2, 4)) + (1.0,)
+
+    def linear(c):
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+    return tuple(linear(int(h[i : i + 2], 16) / 255.0) for i in (0, 2, 4)) + (1.0,)
 
 
 def to_blender(p):
@@ -48,14 +53,15 @@ class Part:
         self.pivot = pivot
         self.material = material
         self.bm = bmesh.new()
-        self.col = self.bm.loops.layers.color.new("Col")
+        # Colours per vertex, not per face corner: every part has vertices of its own,
+        # and Blender 3.4's glTF exporter reads corner colours by vertex index.
+        self.col = self.bm.verts.layers.float_color.new("Col")
         self.children = []
 
-    def _paint(self, faces, color):
+    def _paint(self, verts, color):
         c = hexcol(color) if isinstance(color, str) else color
-        for f in faces:
-            for loop in f.loops:
-                loop[self.col] = c
+        for v in verts:
+            v[self.col] = c
 
     def box(self, lo, hi, color):
         """An axis-aligned box between two corners (game frame, node-relative)."""
@@ -69,7 +75,7 @@ class Part:
             v.co = [
                 mn[i] + (mx[i] - mn[i]) * (v.co[i] + 0.5) for i in range(3)
             ]
-        self._paint(set(f for v in verts for f in v.link_faces), color)
+        self._paint(verts, color)
         return self
 
     def cyl(self, centre, radius, length, axis, color, segments=10, radius2=None):
@@ -98,7 +104,7 @@ class Part:
                 rot[1][0] * x + rot[1][1] * y + rot[1][2] * z + c[1],
                 rot[2][0] * x + rot[2][1] * y + rot[2][2] * z + c[2],
             )
-        self._paint(set(f for v in verts for f in v.link_faces), color)
+        self._paint(verts, color)
         return self
 
     def ball(self, centre, radius, color, scale=(1, 1, 1), subdiv=1):
@@ -109,7 +115,7 @@ class Part:
         s = tuple(abs(a) for a in s)
         for v in verts:
             v.co = (v.co[0] * s[0] + c[0], v.co[1] * s[1] + c[1], v.co[2] * s[2] + c[2])
-        self._paint(set(f for v in verts for f in v.link_faces), color)
+        self._paint(verts, color)
         return self
 
     def wedge(self, lo, hi, color, slope="front"):
@@ -216,10 +222,11 @@ def wheel(name, x, z, r, width, shared):
 
 
 def lights(root, front, back, y, half_w, head_w=0.35, h=0.2):
-    for side, sx in (("L", -1), ("R", 1)):
-        hl = root.child(Part("Headlight" + side))
+    # One node for each pair: a draw call fewer per lamp, and still their own nodes.
+    hl = root.child(Part("Headlights"))
+    tl = root.child(Part("Taillights"))
+    for sx in (-1, 1):
         hl.box((sx * half_w - head_w / 2, y, front - 0.02), (sx * half_w + head_w / 2, y + h, front + 0.03), HEAD)
-        tl = root.child(Part("Taillight" + side))
         tl.box((sx * half_w - head_w / 2, y, back - 0.03), (sx * half_w + head_w / 2, y + h, back + 0.02), TAIL)
 
 
@@ -434,7 +441,9 @@ def gantry():
     sign.box((-1.5, 0.55, -0.06), (1.5, 1.5, 0.06), "#1E8E4E")
     sign.box((-1.45, 0.6, -0.07), (1.45, 1.45, -0.06), "#1E8E4E")
     sign.box((-0.9, 0.95, -0.09), (0.55, 1.1, -0.06), WHITE)
-    sign.cyl((0.75, 1.025, -0.075), 0.32, 0.03, "z", WHITE, segments=3)
+    for i in range(5):  # the arrow's head, a stair narrowing to its point
+        h = 0.3 * (1 - i / 5)
+        sign.box((0.5 + i * 0.1, 1.025 - h, -0.09), (0.6 + i * 0.1, 1.025 + h, -0.06), WHITE)
     sign.box((-1.5, 0.55, 0.06), (1.5, 0.6, 0.08), "#F2C230")
     return root
 
@@ -659,22 +668,22 @@ def roadside(side):
 
 
 def road():
-    """Ten metres of the four-lane road of the maps (lanes at x = -7.5, -2.5, 2.5, 7.5),
+    """Twenty metres of the four-lane road of the maps (lanes at x = -7.5, -2.5, 2.5, 7.5),
     its markings part of the same mesh and lifted clear of the asphalt, so segments laid
     end to end meet without a seam and markings never flicker."""
     root = Part("Road")
     p = root.child(Part("Surface"))
-    p.box((-10, -0.02, -5), (10, 0.0, 5), "#4A4D52")
-    p.box((-1.25, 0.0, -5), (1.25, 0.012, 5), "#8E9196")  # median
-    p.box((-1.2, 0.012, -5), (-1.05, 0.02, 5), "#F2C230")
-    p.box((1.05, 0.012, -5), (1.2, 0.02, 5), "#F2C230")
+    p.box((-10, -0.02, -10), (10, 0.0, 10), "#4A4D52")
+    p.box((-1.25, 0.0, -10), (1.25, 0.012, 10), "#8E9196")  # median
+    p.box((-1.2, 0.012, -10), (-1.05, 0.02, 10), "#F2C230")
+    p.box((1.05, 0.012, -10), (1.2, 0.02, 10), "#F2C230")
     for x in (-5, 5):
-        for z in (-4.5, 0.5):
+        for z in (-9.5, -4.5, 0.5, 5.5):
             p.box((x - 0.08, 0.0, z), (x + 0.08, 0.012, z + 3.0), WHITE)  # dashes
     for x in (-9.7, 9.7):
-        p.box((x - 0.08, 0.0, -5), (x + 0.08, 0.012, 5), WHITE)  # edge lines
+        p.box((x - 0.08, 0.0, -10), (x + 0.08, 0.012, 10), WHITE)  # edge lines
     for x in (-10.2, 10.2):
-        p.box((x - 0.2, -0.02, -5), (x + 0.2, 0.2, 5), "#BDBDBD")  # kerbs
+        p.box((x - 0.2, -0.02, -10), (x + 0.2, 0.2, 10), "#BDBDBD")  # kerbs
     return root
 
 

@@ -153,7 +153,8 @@ TEST(ModelTest, ReadsTheTreeMeshesAndMaterialsInOurFrame) {
     EXPECT_EQ(mesh.uv()[2], Vec2(0, 0)) << "v runs up the image";
     EXPECT_EQ(mesh.uv()[0], Vec2(0, 1));
     ASSERT_EQ(mesh.colors().size(), 3u);
-    EXPECT_EQ(mesh.colors()[1], Color(0, 1, 0, 1));
+    EXPECT_EQ(mesh.colors()[1].r, 0);
+    EXPECT_NEAR(mesh.colors()[1].g, 1, 1e-6f);
     EXPECT_NEAR(mesh.colors()[2].a, 128 / 255.0f, 1e-6f);
     // glTF's counter-clockwise front is wound round, so the face still looks at +z (the
     // side its normals give) in our arithmetic.
@@ -164,7 +165,10 @@ TEST(ModelTest, ReadsTheTreeMeshesAndMaterialsInOurFrame) {
 
     const Material& m = *root.primitives[0].material;
     EXPECT_EQ(m.name(), "Red");
-    EXPECT_EQ(m.color(), Color(0.5f, 0.25f, 1, 1));
+    // Linear in the file, sRGB-encoded as our colours are.
+    EXPECT_NEAR(m.color().r, 0.7354f, 1e-3f);
+    EXPECT_NEAR(m.color().g, 0.5371f, 1e-3f);
+    EXPECT_NEAR(m.color().b, 1, 1e-6f);
     ASSERT_TRUE(m.mainTexture());
     ASSERT_EQ(m.mainTexture()->width(), 2);
     EXPECT_EQ(m.mainTexture()->pixels()[0], 255) << "first pixel red";

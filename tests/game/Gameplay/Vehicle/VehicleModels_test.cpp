@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/anim/RiderFit.hpp"
 #include "engine/anim/WheelSpin.hpp"
 #include "engine/assets/Prefab.hpp"
 #include "engine/assets/Resources.hpp"
@@ -18,6 +19,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/render/ModelRenderer.hpp"
 #include "engine/render/Renderer.hpp"
+#include "game/GameTypes.hpp"
 #include "game/Gameplay/FSM/ActionStateType.hpp"
 #include "game/Gameplay/FSM/ActionStates.hpp"
 #include "game/Gameplay/Harness/ChaseBot.hpp"
@@ -65,13 +67,6 @@ float RoofAt(const Node& vehicle, float x, float z) {
     return best;
 }
 
-// The height of a vehicle model's roof: its highest surface over the middle of the
-// vehicle, where a rider walks.
-float RoofHeight(const Node& vehicle) {
-    const Vec3 c = vehicle.position();
-    return RoofAt(vehicle, c.x, c.z);
-}
-
 // The lowest point a character's meshes reach in the world, as it is posed now.
 float LowestPoint(const Node& role) {
     float low = std::numeric_limits<float>::infinity();
@@ -85,9 +80,27 @@ float LowestPoint(const Node& role) {
     return low;
 }
 
-// Map 1 ridden by the chase bot: on every frame the player stands on a vehicle's top, its
-// feet against the roof under them; and how far below the vehicle's collider top the
-// gameplay holds a standing rider, which every vehicle type's roof must match.
+// Where a character is drawn: its figure's node, which the rider fit may have moved.
+Vec3 DrawnAt(const Node& role) {
+    const RiderFit* fit = role.GetComponent<RiderFit>();
+    const Node* visual = fit ? fit->visual.get() : nullptr;
+    return visual ? visual->position() : role.position();
+}
+
+// How far a point is outside a vehicle body's outline (its footprint), in metres.
+float OutsideBody(const Node& vehicle, const Vec3& world) {
+    const RideSurface* s = vehicle.GetComponent<RideSurface>();
+    const Vec3 p = vehicle.InverseTransformPoint(world);
+    const float dx = std::max({s->bodyMin.x - p.x, 0.0f, p.x - s->bodyMax.x});
+    const float dz = std::max({s->bodyMin.z - p.z, 0.0f, p.z - s->bodyMax.z});
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+// Map 1 ridden by the chase bot. Gameplay keeps the rider where it touched the vehicle's
+// box (beside the body, or past its bumper); the figure is drawn on the roof, its feet
+// against the roof under them, and a climber against the body's side. And how far below
+// the vehicle's collider top the gameplay holds a standing rider, which every vehicle
+// type's roof must match.
 TEST(VehicleModels, RidersStandOnTheRoofOfEveryVehicleType) {
     HeadlessLevel level(7);
     ASSERT_TRUE(level.Load({}, std::make_shared<ChaseBot>()));
@@ -95,17 +108,39 @@ TEST(VehicleModels, RidersStandOnTheRoofOfEveryVehicleType) {
     float lowestAboveRoof = std::numeric_limits<float>::infinity();
     float highestAboveRoof = -std::numeric_limits<float>::infinity();
     float standBelowTop = std::numeric_limits<float>::infinity();
-    int standing = 0;
+    float climberNearest = std::numeric_limits<float>::infinity();
+    float climberFarthest = 0;
+    int standing = 0, climbing = 0, settled = 0;
+    bool wasClimbing = false;
     for (int f = 0; f < 60 * 90 && !level.harness()->result(); ++f) {
         level.Frame();
         Player* me = c->me();
         Vehicle* ride = me->curVehicle();
-        if (!ride) continue;
+        if (!ride) {
+            settled = 0;
+            continue;
+        }
         const Vec3 p = me->node().position();
-        if (p.y < ride->topPosY() - 0.1f) continue;  // still climbing
+        const Vec3 drawn = DrawnAt(me->node());
+        // The figure eases to its place over a few frames after boarding and after
+        // reaching the top.
+        const bool climbingNow = p.y < ride->topPosY() - 0.1f;
+        if (climbingNow != wasClimbing) settled = 0;
+        wasClimbing = climbingNow;
+        if (++settled < 20) continue;
+        if (climbingNow) {
+            // Near the top the figure steps over the edge onto the roof.
+            if (p.y > ride->topPosY() - 0.5f) continue;
+            ++climbing;
+            const float out = OutsideBody(ride->node(), drawn);
+            climberNearest = std::min(climberNearest, out);
+            climberFarthest = std::max(climberFarthest, out);
+            continue;
+        }
         const ActionState* action = me->curAction();
         if (action && action->stateId() == MActionStateType::jump) continue;
-        const float roof = RoofHeight(ride->node());
+        const float roof = RoofAt(ride->node(), drawn.x, drawn.z);
+        ASSERT_NE(roof, kNone) << "frame " << f << ": the rider is drawn off the roof";
         ++standing;
         const float gap = LowestPoint(me->node()) - roof;
         lowestAboveRoof = std::min(lowestAboveRoof, gap);
@@ -113,10 +148,14 @@ TEST(VehicleModels, RidersStandOnTheRoofOfEveryVehicleType) {
         standBelowTop = std::min(standBelowTop, ride->topPosY() - p.y);
     }
     ASSERT_GT(standing, 30) << "the bot should ride a while";
+    ASSERT_GT(climbing, 10) << "and climb first";
     // At its lowest (a foot planted, the stride's bob at the bottom) the rider touches the
     // roof; the stride lifts it no more than the rig's bob.
     EXPECT_NEAR(lowestAboveRoof, 0, 0.02f);
     EXPECT_LT(highestAboveRoof, 0.02f + 0.05f);
+    // A climber's centre is a torso's depth out from the side it climbs.
+    EXPECT_GT(climberNearest, 0.2f);
+    EXPECT_LT(climberFarthest, 0.4f);
 
     // Each type parked well away from the level's traffic.
     const Vec3 parking{1000, 0, 0};
@@ -136,10 +175,11 @@ TEST(VehicleModels, RidersStandOnTheRoofOfEveryVehicleType) {
     }
 }
 
-// Vehicles on their own, with the project's layers.
+// Vehicles on their own, with the game's types and the project's layers.
 class VehicleModelTest : public test::EngineTest {
   protected:
     VehicleModelTest() {
+        RegisterGameTypes();
         auto layers = Resources::Load<TextAsset>("Settings/Layers");
         EXPECT_TRUE(layers && LayerMask::Load(nlohmann::json::parse(layers->text())));
     }
@@ -187,6 +227,31 @@ TEST_F(VehicleModelTest, WheelsRollForwardWithTheVehicleAndBackWhenItBacks) {
         Destroy(v);
         Frames(1);
     }
+}
+
+TEST_F(VehicleModelTest, ARiderIsDrawnOnTheRoofAndAClimberAtTheSideWithoutMovingEither) {
+    Node* car = Instantiate(Resources::Load<Prefab>("Scene/Battle/Vehicles/Car"));
+    ASSERT_TRUE(car);
+    Node* rider = Node::Create("Rider");
+    Node* figure = Node::Create("Figure", rider);
+    rider->AddComponent<RiderFit>()->visual = Ref<Node>(figure);
+    // Boarded past the front bumper, off to the right, as gameplay leaves a rider.
+    rider->SetParent(car, false);
+    rider->setLocalPosition({1.35f, 0.5f, 2.7f});
+    Frames(60);
+    EXPECT_EQ(rider->localPosition(), Vec3(1.35f, 0.5f, 2.7f)) << "gameplay's place is kept";
+    Vec3 at = car->InverseTransformPoint(figure->position());
+    EXPECT_NEAR(at.x, 1.2f, 0.01f) << "against the front, in line with the corner";
+    EXPECT_NEAR(at.z, 2.45f + 0.3f, 0.01f);
+    rider->setLocalPosition({1.35f, 1.91f, 2.7f});
+    Frames(60);
+    at = car->InverseTransformPoint(figure->position());
+    EXPECT_NEAR(at.x, 0.9f, 0.01f) << "on the roof";
+    EXPECT_NEAR(at.z, 0.95f, 0.01f);
+    rider->SetParent(nullptr, true);
+    Frames(60);
+    EXPECT_LT((figure->position() - rider->position()).magnitude(), 0.01f)
+        << "back in place off the car";
 }
 
 }  // namespace
