@@ -1032,6 +1032,7 @@ void PhysicsWorld::DeliverToNode(Node& node, uint32_t callIn, const Party& self,
                                  const Call& call) {
     // The receivers are taken as weak handles first: a call-in may add, remove or destroy
     // components, or the whole node. A lone receiver needs no list.
+    if ((node.componentCallIns() & callIn) == 0) return;
     Component* only = nullptr;
     size_t count = 0;
     for (const auto& comp : node.components())
