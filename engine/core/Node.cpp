@@ -321,6 +321,7 @@ Component* Node::Attach(std::unique_ptr<Component> c) {
     if (!c) return nullptr;
     Component* raw = c.get();
     raw->node_ = this;
+    callIns_ |= raw->GetType().callIns();
     components_.push_back(std::move(c));
     if (!scene_ || !activeInHierarchy_ || destroying_) return raw;
     Ref<Component> ref(raw);
@@ -437,6 +438,8 @@ void DestroyImmediate(Component* component) {
     auto& list = node->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
     if (it != list.end()) list.erase(it);
+    node->callIns_ = 0;
+    for (const auto& c : list) node->callIns_ |= c->GetType().callIns();
 }
 
 std::unique_ptr<Node> Node::CloneTree(const Node& src, CloneMap& map, ComponentPairs& pairs) {
@@ -458,6 +461,7 @@ std::unique_ptr<Node> Node::CloneTree(const Node& src, CloneMap& map, ComponentP
         copy->node_ = dst.get();
         map[c.get()] = copy.get();
         pairs.emplace_back(c.get(), copy.get());
+        dst->callIns_ |= copy->GetType().callIns();
         dst->components_.push_back(std::move(copy));
     }
     for (const auto& child : src.children_) {

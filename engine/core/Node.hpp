@@ -98,6 +98,9 @@ public:
     T* AddComponent();
     Component* AddComponent(const TypeInfo& type);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Every call-in that some component of the node takes (the types' call-in bits), so that
+    // a caller with many nodes to tell can pass over the ones where nobody listens.
+    uint32_t componentCallIns() const { return callIns_; }
 
     template <class T>
     T* GetComponent() const;
@@ -154,6 +157,7 @@ private:
     bool destroying_ = false;
     mutable bool worldDirty_ = true;
     bool hasChanged_ = true;
+    uint32_t callIns_ = 0;
     Scene* scene_ = nullptr;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;

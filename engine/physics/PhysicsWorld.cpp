@@ -134,8 +134,8 @@ class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
             }
             // Bullet skips two sleeping objects and keeps their last points; two boxes that
             // have not moved are simply tested again.
-            if (o0->checkCollideWith(o1) && o1->checkCollideWith(o0) && ObjectsMeet(o0, o1) &&
-                BoundsMeet(pair) &&
+            if (BoundsMeet(pair) && o0->checkCollideWith(o1) && o1->checkCollideWith(o0) &&
+                ObjectsMeet(o0, o1) &&
                 BoxesOverlap(o0->getWorldTransform(), HalfExtents(*o0), o1->getWorldTransform(),
                              HalfExtents(*o1)))
                 self.boxOverlaps.emplace_back(o0, o1);
@@ -878,8 +878,15 @@ void PhysicsWorld::GatherContacts() {
         records_.push_back(
             {(uint64_t{a->id_} << 32) | b->id_, a, b, PairKind::Trigger, {}, {}, 0, 0});
     }
-    std::sort(records_.begin(), records_.end(),
-              [](const ContactRecord& x, const ContactRecord& y) { return x.key < y.key; });
+    // Sorted by key through a list of keys and places: with traffic there are hundreds of
+    // records, and moving whole records about is most of the cost of sorting them. The sort is
+    // stable, so the points of a pair keep Bullet's order.
+    order_.clear();
+    for (uint32_t i = 0; i < records_.size(); ++i) order_.push_back({records_[i].key, i});
+    std::sort(order_.begin(), order_.end());
+    sorted_.clear();
+    for (const auto& [key, at] : order_) sorted_.push_back(records_[at]);
+    records_.swap(sorted_);
     next_.clear();
     for (uint32_t i = 0; i < records_.size();) {
         uint32_t end = i + 1;
@@ -945,8 +952,10 @@ void PhysicsWorld::Dispatch() {
         const Party a{p.a, p.slotA, p.idA, nullptr};
         const Party b{p.b, p.slotB, p.idB, nullptr};
         const ContactRecord* records = records_.data() + p.first;
-        if (Valid(a) && Valid(b)) Deliver(e.type, p.kind, a, b, records, p.count, true);
-        if (Valid(a) && Valid(b)) Deliver(e.type, p.kind, b, a, records, p.count, false);
+        if (!Valid(a) || !Valid(b)) continue;
+        // Only a call-in can have ended the pair in between.
+        const bool told = Deliver(e.type, p.kind, a, b, records, p.count, true);
+        if (!told || (Valid(a) && Valid(b))) Deliver(e.type, p.kind, b, a, records, p.count, false);
     }
 }
 
@@ -956,17 +965,24 @@ Vec3 PhysicsWorld::ContactVelocity(const Collider& c) {
     return rb->isKinematic_ ? FromBt(rb->body_->getLinearVelocity()) : rb->preStepVelocity_;
 }
 
-void PhysicsWorld::Deliver(EventType type, PairKind kind, const Party& self, const Party& other,
+bool PhysicsWorld::Deliver(EventType type, PairKind kind, const Party& self, const Party& other,
                            const ContactRecord* records, uint32_t count, bool selfIsA) {
     Collider& me = *self.collider;
     Collider& them = *other.collider;
+    // Most pairs of a busy level have nobody listening on one side; that side costs a look at
+    // two nodes' call-ins and nothing more.
+    const uint32_t wanted = kind == PairKind::Trigger ? kCallTriggers : kCallCollisions;
+    if (((me.node().componentCallIns() |
+          (me.body_ ? me.body_->node().componentCallIns() : 0u)) & wanted) == 0)
+        return false;
+    bool told = false;
     const auto toNodes = [&](uint32_t callIn, const auto& call) {
         Node& own = me.node();
-        DeliverToNode(own, callIn, self, other, call);
+        told = DeliverToNode(own, callIn, self, other, call);
         // The first call-ins may have moved the collider to another body, or out.
-        if (!Valid(self) || !Valid(other) || !me.body_) return;
+        if ((told && (!Valid(self) || !Valid(other))) || !me.body_) return;
         Node& bodyNode = me.body_->node();
-        if (&bodyNode != &own) DeliverToNode(bodyNode, callIn, self, other, call);
+        if (&bodyNode != &own) told = DeliverToNode(bodyNode, callIn, self, other, call) || told;
     };
     if (kind == PairKind::Trigger) {
         switch (type) {
@@ -986,7 +1002,7 @@ void PhysicsWorld::Deliver(EventType type, PairKind kind, const Party& self, con
                 });
                 break;
         }
-        return;
+        return told;
     }
     contacts_.clear();
     Vec3 impulse;
@@ -1020,13 +1036,15 @@ void PhysicsWorld::Deliver(EventType type, PairKind kind, const Party& self, con
             });
             break;
     }
+    return told;
 }
 
 template <class Call>
-void PhysicsWorld::DeliverToNode(Node& node, uint32_t callIn, const Party& self, const Party& other,
+bool PhysicsWorld::DeliverToNode(Node& node, uint32_t callIn, const Party& self, const Party& other,
                                  const Call& call) {
     // The receivers are taken as weak handles first: a call-in may add, remove or destroy
     // components, or the whole node. A lone receiver needs no list.
+    if ((node.componentCallIns() & callIn) == 0) return false;
     Component* only = nullptr;
     size_t count = 0;
     for (const auto& comp : node.components())
@@ -1034,10 +1052,10 @@ void PhysicsWorld::DeliverToNode(Node& node, uint32_t callIn, const Party& self,
             only = comp.get();
             ++count;
         }
-    if (count == 0) return;
+    if (count == 0) return false;
     if (count == 1) {
         call(*only);
-        return;
+        return true;
     }
     const size_t start = receivers_.size();
     for (const auto& comp : node.components())
@@ -1049,6 +1067,7 @@ void PhysicsWorld::DeliverToNode(Node& node, uint32_t callIn, const Party& self,
         call(*c);
     }
     receivers_.resize(start);
+    return true;
 }
 
 // ---- queries ----

@@ -161,10 +161,11 @@ class PhysicsWorld final : public EngineSystem,
     void WriteBack();
     void GatherContacts();
     void Dispatch();
-    void Deliver(EventType type, PairKind kind, const Party& self, const Party& other,
+    // Each returns whether any component was called.
+    bool Deliver(EventType type, PairKind kind, const Party& self, const Party& other,
                  const ContactRecord* records, uint32_t count, bool selfIsA);
     template <class Call>
-    void DeliverToNode(Node& node, uint32_t callIn, const Party& self, const Party& other,
+    bool DeliverToNode(Node& node, uint32_t callIn, const Party& self, const Party& other,
                        const Call& call);
     bool Valid(const Party& p) const;
     float RayLength(const Vec3& origin, float maxDistance) const;
@@ -202,7 +203,8 @@ class PhysicsWorld final : public EngineSystem,
     std::vector<Collider*> reshape_;
     std::vector<Rigidbody*> rebuild_;
     std::vector<std::pair<int, Rigidbody*>> awake_;
-    std::vector<ContactRecord> records_;
+    std::vector<ContactRecord> records_, sorted_;
+    std::vector<std::pair<uint64_t, uint32_t>> order_;
     std::vector<Pair> pairs_, next_;
     std::vector<Event> exits_, events_;
     std::vector<PendingExit> pendingExits_, exitsNow_;
