@@ -9,6 +9,7 @@
 #include "engine/core/Node.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/platform/Files.hpp"
 #include "engine/window/Screen.hpp"
 #include "game/Avatar/RunnerBot.hpp"
 #include "game/Avatar/RunnerFixture.hpp"
@@ -76,6 +77,23 @@ TEST(RunnerRuns, TheBotFinishesEveryTrackWhateverTheSeed) {
             EXPECT_EQ(run["frames"], run["endFrame"]) << "a headless run ends with the run";
         }
     }
+}
+
+TEST(RunnerRuns, AnInputScriptPlaysTheRunHeadlessAsAFingerWould) {
+    TempDir dir;
+    const auto script = dir.path() / "press.json";
+    ASSERT_TRUE(Files::WriteAllTextAtomic(script, R"({"events": [
+        {"frame": 5, "type": "mouseMove", "x": 270, "y": 300},
+        {"frame": 5, "type": "mouseDown", "button": 0}]})"));
+    HostOptions host = Host(1, dir);
+    host.script = script;
+    RunnerRunOptions options;  // nobody but the script at the controls
+    std::string error;
+    auto report = RunRunnerHeadless(host, options, &error);
+    ASSERT_TRUE(report) << error;
+    const nlohmann::json& run = (*report)["runner"];
+    EXPECT_EQ(run["driver"], "device");
+    EXPECT_EQ(run["state"], "Dead") << "pressed once and never steered: " << run.dump();
 }
 
 TEST(RunnerRuns, ANumberWithoutATrackIsOneClearReason) {
