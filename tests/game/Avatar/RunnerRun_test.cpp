@@ -149,8 +149,8 @@ TEST_F(RunnerOnTrackTest, ADragAcrossTheScreenChangesTheSidewaysSpeedByTheHorizo
                 avatar->horizontalForce * 0.1f);
 }
 
-TEST(RunnerTracks, EveryShippedTrackIsValidAndMissingOnesAreNamed) {
-    RegisterGameTypes();
+// The checker reads the tracks as the game does, after the layer table (the fixture's).
+TEST_F(RunnerOnTrackTest, EveryShippedTrackIsValidAndMissingOnesAreNamed) {
     for (int track = 1; track <= RunnerTrackCount(); ++track)
         EXPECT_EQ(ValidateRunnerTrackAsset(RunnerTrackPath(track)), std::vector<std::string>{})
             << track;
