@@ -295,16 +295,19 @@ void Avatar::Update() {
     Vec3 viewport;
     if (rc::Camera* camera = LevelCamera())
         viewport = camera->ScreenToViewportPoint({mouse.x, mouse.y, 0});
-    const bool overUI = PointerOverUI(mouse);
 
     const State state = CurrentState();
     if (state == State::Dead || state == State::Finished || state == State::Stopped) {
+        // A stopped runner goes on at the next press; only the ends hold it for good.
+        if (state == State::Stopped && Input::GetMouseButtonDown(0) && !PointerOverUI(mouse))
+            SendEvent(Event::Walk);
         previousMousePosition = viewport;
         previousPosition = bodyPosition;
         return;
     }
 
-    if (Input::GetMouseButtonDown(0) && !overUI) {
+    // Only a press asks the interface; drags steer wherever they are.
+    if (Input::GetMouseButtonDown(0) && !PointerOverUI(mouse)) {
         if (state != State::Walking) SendEvent(Event::Walk);
     } else if (Input::GetMouseButton(0) && CurrentState() == State::Walking && body) {
         const float dx = viewport.x - previousMousePosition.x;
