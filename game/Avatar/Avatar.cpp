@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/ui/EventData.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "framework/Utils/GameDebug.hpp"
 #include "game/Avatar/AnimationController.hpp"
@@ -30,6 +31,21 @@ float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
     const float unsigned_ = Vec3::Angle(from, to);
     const float sign = Vec3::Dot(axis, Vec3::Cross(from, to)) < 0 ? -1.0f : 1.0f;
     return unsigned_ * sign;
+}
+
+// Whether the pointer is over a user-interface object right now. The event system's own
+// answer is as of its last pass, which may not have seen this frame's press yet (a finger that
+// has just come down), so the interface is asked afresh at the pointer. Without an event
+// system everything counts as interface.
+bool PointerOverUI(const Vec2& pointer) {
+    const EventSystem* events = EventSystem::current();
+    if (!events) return true;
+    PointerEventData data;
+    data.pointerId = 0;
+    data.position = pointer;
+    std::vector<RaycastResult> hits;
+    events->RaycastAll(data, hits);
+    return !hits.empty();
 }
 
 }  // namespace
@@ -279,19 +295,19 @@ void Avatar::Update() {
     Vec3 viewport;
     if (rc::Camera* camera = LevelCamera())
         viewport = camera->ScreenToViewportPoint({mouse.x, mouse.y, 0});
-    EventSystem* events = EventSystem::current();
-    // A finger is pointer 0; the mouse is asked too, so a desktop click on a button counts.
-    const bool overUI =
-        !events || events->IsPointerOverGameObject(0) || events->IsPointerOverGameObject(-1);
 
     const State state = CurrentState();
     if (state == State::Dead || state == State::Finished || state == State::Stopped) {
+        // A stopped runner goes on at the next press; only the ends hold it for good.
+        if (state == State::Stopped && Input::GetMouseButtonDown(0) && !PointerOverUI(mouse))
+            SendEvent(Event::Walk);
         previousMousePosition = viewport;
         previousPosition = bodyPosition;
         return;
     }
 
-    if (Input::GetMouseButtonDown(0) && !overUI) {
+    // Only a press asks the interface; drags steer wherever they are.
+    if (Input::GetMouseButtonDown(0) && !PointerOverUI(mouse)) {
         if (state != State::Walking) SendEvent(Event::Walk);
     } else if (Input::GetMouseButton(0) && CurrentState() == State::Walking && body) {
         const float dx = viewport.x - previousMousePosition.x;

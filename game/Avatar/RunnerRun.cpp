@@ -119,8 +119,8 @@ std::string TakeRunnerArguments(std::vector<std::string>& args,
     return {};
 }
 
-RunnerRunner::RunnerRunner(RunnerRunOptions options, bool windowed)
-    : m_Options(options), m_Windowed(windowed) {}
+RunnerRunner::RunnerRunner(RunnerRunOptions options, bool windowed, bool ownsInput)
+    : m_Options(options), m_Windowed(windowed), m_OwnsInput(ownsInput) {}
 
 RunnerRunner::~RunnerRunner() = default;
 
@@ -160,8 +160,7 @@ void RunnerRunner::Restart() {
 }
 
 void RunnerRunner::BeginFrame() {
-    // Headless, nothing else starts a frame of input.
-    if (!m_Windowed) Input::BeginFrame();
+    if (m_OwnsInput) Input::BeginFrame();
     if (m_Windowed) {
         if (Input::GetKeyDown(KeyCode::Escape)) Application::Quit();
         const double now = Time::realtimeSinceStartupAsDouble();
@@ -242,7 +241,7 @@ std::optional<nlohmann::json> RunRunnerHeadless(const HostOptions& host,
         return std::nullopt;
     }
     if (o.frames <= 0) o.frames = kMaxRunnerFrames;
-    RunnerRunner runner(options, false);
+    RunnerRunner runner(options, false, !o.script);
     const HostReport report = RunHeadless(o, [&](Engine& engine) {
         runner.Load(host.seed);
         engine.AddSystem(&runner);
@@ -260,7 +259,7 @@ std::optional<nlohmann::json> RunRunnerWindowed(const HostOptions& host,
         if (error) *error = NoTrack(options.trackId);
         return std::nullopt;
     }
-    RunnerRunner runner(options, true);
+    RunnerRunner runner(options, true, false);
     auto report = RunWindowed(o, error, [&](Engine& engine) {
         Time::setTargetFrameRate(60);
         runner.Load(host.seed);

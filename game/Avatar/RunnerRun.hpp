@@ -68,7 +68,8 @@ class RunnerRunner final : public EngineSystem {
   public:
     static constexpr double kReplaySeconds = 3;
 
-    RunnerRunner(RunnerRunOptions options, bool windowed);
+    // `ownsInput`: nothing else (a window, an input script) starts each frame of input.
+    RunnerRunner(RunnerRunOptions options, bool windowed, bool ownsInput);
     ~RunnerRunner() override;
 
     // False (logged) when the track is missing.
@@ -87,6 +88,7 @@ class RunnerRunner final : public EngineSystem {
 
     RunnerRunOptions m_Options;
     bool m_Windowed;
+    bool m_OwnsInput;
     uint32_t m_Seed = 1;
     int m_Tries = 0;
     Ref<RunnerLevel> m_Level;

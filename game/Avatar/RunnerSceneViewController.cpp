@@ -6,6 +6,7 @@
 #include "engine/assets/Resources.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Node.hpp"
+#include "engine/physics/Physics.hpp"
 #include "framework/Utils/GameDebug.hpp"
 #include "framework/View/ViewControllerNav.hpp"
 #include "game/Avatar/RunnerRun.hpp"
@@ -14,6 +15,10 @@ namespace rc {
 
 void RunnerSceneViewController::WillLoadView() {
     OnViewDelete();
+    // Riding a vehicle in the level raises gravity for the rest of the level; the tracks are
+    // laid out for the world's own.
+    m_LevelGravity = Physics::gravity();
+    Physics::setGravity(kRunnerGravity);
     auto* level = Node::Create("RunnerLevel", &node())->AddComponent<RunnerLevel>();
     m_Level = level;
     if (!level->Load(m_TrackId)) {
@@ -24,6 +29,8 @@ void RunnerSceneViewController::WillLoadView() {
 
 void RunnerSceneViewController::OnViewDelete() {
     if (RunnerLevel* level = m_Level.get()) DestroyImmediate(&level->node());
+    if (m_LevelGravity) Physics::setGravity(*m_LevelGravity);
+    m_LevelGravity.reset();
     m_Level.reset();
     m_BackAt.reset();
     m_Closing = false;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "framework/View/ViewController.hpp"
 
@@ -20,6 +21,7 @@ class RunnerSceneViewController : public ViewController {
 
   public:
     static constexpr float kBackSeconds = 3;
+    static constexpr Vec3 kRunnerGravity{0, -9.81f, 0};
 
     void Init(int trackId) { m_TrackId = trackId; }
     int trackId() const { return m_TrackId; }
@@ -34,6 +36,8 @@ class RunnerSceneViewController : public ViewController {
     Ref<RunnerLevel> m_Level;
     std::optional<double> m_BackAt;  // real time
     bool m_Closing = false;
+    // What the level had, given back when the track goes.
+    std::optional<Vec3> m_LevelGravity;
 };
 
 // Opens bonus track `trackId` (1 to RunnerTrackCount()) as a display on `nav`, normally the

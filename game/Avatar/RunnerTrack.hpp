@@ -67,7 +67,8 @@ class RunnerTrack : public Component {
 // run on, a finish, and corners that turn by some angle with some torque.
 std::vector<std::string> ValidateRunnerTrack(const Node& root);
 // Loads the track asset at `path` (a prefab path of the resource store) and validates it;
-// a missing or unreadable asset is one problem.
+// a missing or unreadable asset is one problem. The game's types and the layer table must be
+// in place first, as for any level asset.
 std::vector<std::string> ValidateRunnerTrackAsset(const std::string& path);
 
 }  // namespace rc

@@ -280,6 +280,19 @@ TEST_F(AvatarTest, AFallingRunnerDiesBelowTheWorldAndLandsOnTrack) {
     EXPECT_EQ(avatar_->CurrentState(), S::Dead);
 }
 
+TEST_F(AvatarTest, AStoppedRunnerGoesOnAtTheNextPressAndADeadOneDoesNot) {
+    Frame([] { Input::FeedMouseButton(0, true); });
+    ASSERT_EQ(avatar_->CurrentState(), S::Walking);
+    avatar_->SendEvent(E::Stop);
+    Frame([] { Input::FeedMouseButton(0, false); });
+    Frame([] { Input::FeedMouseButton(0, true); });
+    EXPECT_EQ(avatar_->CurrentState(), S::Walking);
+    avatar_->SendEvent(E::Die);
+    Frame([] { Input::FeedMouseButton(0, false); });
+    Frame([] { Input::FeedMouseButton(0, true); });
+    EXPECT_EQ(avatar_->CurrentState(), S::Dead);
+}
+
 TEST_F(AvatarTest, NothingMovesOrCountsUntilTheLevelIsPlaying) {
     controller_->setState(BattleController::State_NotStarted);
     Input::BeginFrame();

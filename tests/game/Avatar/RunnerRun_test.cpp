@@ -9,6 +9,7 @@
 #include "engine/core/Node.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/platform/Files.hpp"
 #include "engine/window/Screen.hpp"
 #include "game/Avatar/RunnerBot.hpp"
 #include "game/Avatar/RunnerFixture.hpp"
@@ -78,6 +79,23 @@ TEST(RunnerRuns, TheBotFinishesEveryTrackWhateverTheSeed) {
     }
 }
 
+TEST(RunnerRuns, AnInputScriptPlaysTheRunHeadlessAsAFingerWould) {
+    TempDir dir;
+    const auto script = dir.path() / "press.json";
+    ASSERT_TRUE(Files::WriteAllTextAtomic(script, R"({"events": [
+        {"frame": 5, "type": "mouseMove", "x": 270, "y": 300},
+        {"frame": 5, "type": "mouseDown", "button": 0}]})"));
+    HostOptions host = Host(1, dir);
+    host.script = script;
+    RunnerRunOptions options;  // nobody but the script at the controls
+    std::string error;
+    auto report = RunRunnerHeadless(host, options, &error);
+    ASSERT_TRUE(report) << error;
+    const nlohmann::json& run = (*report)["runner"];
+    EXPECT_EQ(run["driver"], "device");
+    EXPECT_EQ(run["state"], "Dead") << "pressed once and never steered: " << run.dump();
+}
+
 TEST(RunnerRuns, ANumberWithoutATrackIsOneClearReason) {
     TempDir dir;
     RunnerRunOptions options;
@@ -131,8 +149,8 @@ TEST_F(RunnerOnTrackTest, ADragAcrossTheScreenChangesTheSidewaysSpeedByTheHorizo
                 avatar->horizontalForce * 0.1f);
 }
 
-TEST(RunnerTracks, EveryShippedTrackIsValidAndMissingOnesAreNamed) {
-    RegisterGameTypes();
+// The checker reads the tracks as the game does, after the layer table (the fixture's).
+TEST_F(RunnerOnTrackTest, EveryShippedTrackIsValidAndMissingOnesAreNamed) {
     for (int track = 1; track <= RunnerTrackCount(); ++track)
         EXPECT_EQ(ValidateRunnerTrackAsset(RunnerTrackPath(track)), std::vector<std::string>{})
             << track;

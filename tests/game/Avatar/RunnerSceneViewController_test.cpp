@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/Physics.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/window/Screen.hpp"
 #include "game/Avatar/RunnerRun.hpp"
@@ -20,6 +21,7 @@ TEST_F(RunnerDisplayTest, ABonusRunOpensOverTheLevelAndGivesItBackWhenItIsOver) 
     ViewControllerNav* root = game->rootNav();
     ASSERT_NE(root, nullptr);
 
+    Physics::setGravity({0, -50, 0});  // as riding a vehicle leaves it
     RunnerSceneViewController* bonus = OpenRunnerTrack(*root, 2);
     ASSERT_NE(bonus, nullptr);
     Frames(kSwitchFrames);
@@ -30,6 +32,7 @@ TEST_F(RunnerDisplayTest, ABonusRunOpensOverTheLevelAndGivesItBackWhenItIsOver) 
     Avatar* runner = bonus->level()->avatar();
     ASSERT_NE(runner, nullptr);
     EXPECT_EQ(runner->CurrentState(), Avatar::State::Idle);
+    EXPECT_EQ(Physics::gravity(), RunnerSceneViewController::kRunnerGravity);
 
     const Vec2 middle{static_cast<float>(Screen::width()) / 2,
                       static_cast<float>(Screen::height()) / 3};
@@ -41,6 +44,8 @@ TEST_F(RunnerDisplayTest, ABonusRunOpensOverTheLevelAndGivesItBackWhenItIsOver) 
     EXPECT_EQ(game->GetActiveScene(), level) << "the level display is back";
     EXPECT_NE(level->battleController(), nullptr) << "and rebuilt";
     EXPECT_EQ(bonus->level(), nullptr) << "the track went with the bonus display's content";
+    EXPECT_EQ(Physics::gravity(), (Vec3{0, -50, 0})) << "the level's gravity is given back";
+    Physics::ResetSettings();
 }
 
 TEST_F(RunnerDisplayTest, AMissingTrackOpensNothing) {
