@@ -67,6 +67,13 @@
 #include "game/UI/BattleUI/StartButton.hpp"
 #include "game/UI/BattleUI/StartFatterBtn.hpp"
 #include "game/UI/Notice/NoticePanel.hpp"
+#include "framework/Localization/LocalizationText.hpp"
+#include "framework/UI/NumShow.hpp"
+#include "framework/UI/SliderAnim.hpp"
+#include "framework/UI/TextureSheetAnim.hpp"
+#include "game/Ads/DemoAdController.hpp"
+#include "game/Battle/ResultSceneUI.hpp"
+#include "game/Battle/ResultUIViewController.hpp"
 
 namespace rc {
 
@@ -148,6 +155,23 @@ void RegisterGameTypes() {
     StartFatterBtn::StaticType();
     BattleAttackBtn::StaticType();
     LevelProgress::StaticType();
+    // Result screen.
+    ResultUIViewController::StaticType();
+    ResultSceneUI::StaticType();
+    MResultSceneUI::StaticType();
+    Star::StaticType();
+    DemoAdPanel::StaticType();
+    // Scene-change animations and animated widgets.
+    MainSceneUIChangeAnim::StaticType();
+    NumShow::StaticType();
+    SpriteNum::StaticType();
+    SliderAnim::StaticType();
+    SliderValueChange::StaticType();
+    ImageSheetAnim::StaticType();
+    QelFPS::StaticType();
+    // Labels of the result screen take their texts and fonts by language.
+    LocalizationText::StaticType();
+    TextFont::StaticType();
 }
 
 }  // namespace rc

@@ -4,6 +4,7 @@
 
 #include "apps/demo/DemoComponents.hpp"
 #include "engine/host/HeadlessHost.hpp"
+#include "game/Battle/GameRun.hpp"
 #include "game/GameTypes.hpp"
 #include "game/Gameplay/Harness/LevelRun.hpp"
 
@@ -12,7 +13,8 @@ namespace {
 constexpr const char* kFirstScene = "Scene/Launch/FirstScene";
 
 int Usage(const std::string& error) {
-    std::cerr << "roadchase: " << error << "\n" << rc::HostUsage() << rc::LevelUsage();
+    std::cerr << "roadchase: " << error << "\n"
+              << rc::HostUsage() << rc::LevelUsage() << rc::GameRunUsage();
     return 2;
 }
 
@@ -41,9 +43,13 @@ int main(int argc, char** argv) {
     options.frames = 0;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << rc::HostUsage() << rc::LevelUsage();
+        std::cout << rc::HostUsage() << rc::LevelUsage() << rc::GameRunUsage();
         return 0;
     }
+    std::optional<rc::GameRunOptions> run;
+    bool demoAds = false;
+    if (std::string error = rc::TakeGameRunArguments(args, run, demoAds); !error.empty())
+        return Usage(error);
     std::optional<rc::LevelRunOptions> level;
     if (std::string error = rc::TakeLevelArguments(args, level); !error.empty())
         return Usage(error);
@@ -53,14 +59,24 @@ int main(int argc, char** argv) {
     rc::RegisterGameTypes();
     rc::demo::RegisterDemoTypes();
     if (level) return PlayLevel(options, *level, headless);
+    if (run) {
+        if (!headless) return Usage("--levels runs headless only");
+        bool ok = false;
+        std::cout << rc::RunGameHeadless(options, *run, &ok).dump() << std::endl;
+        return ok ? 0 : 1;
+    }
+    const auto withAds = [demoAds](rc::Engine&) {
+        if (demoAds) rc::InstallDemoAds();
+    };
 
     if (!headless) {
         std::string error;
-        if (auto report = rc::RunWindowed(options, &error)) return report->sceneLoaded ? 0 : 1;
+        if (auto report = rc::RunWindowed(options, &error, withAds))
+            return report->sceneLoaded ? 0 : 1;
         std::cerr << "roadchase: no window (" << error << "); running headless instead\n";
     }
     if (options.frames <= 0) options.frames = 600;
-    const rc::HostReport report = rc::RunHeadless(options);
+    const rc::HostReport report = rc::RunHeadless(options, withAds);
     std::cout << report.ToJson().dump() << std::endl;
     return report.sceneLoaded ? 0 : 1;
 }
