@@ -233,7 +233,7 @@ void GameRunner::EndFrame() {
     auto* level = dynamic_cast<MBattleSceneViewController*>(game->GetActiveScene());
     MBattleController* controller = level ? level->MBattleController() : nullptr;
     // The level display is reused for every level: each new level is a new showing of it.
-    if (controller && m_Controller && controller != m_Controller.get()) m_LastRoot.reset();
+    if (controller && m_Tries > 0 && controller != m_Controller.get()) m_LastRoot.reset();
     if (ViewControllerNav* root = game->rootNav()) NoteScreen(root->GetPeek(), m_LastRoot);
     ViewControllerNav* levelNav = level ? LevelNav(*level) : nullptr;
     ViewController* inLevel = levelNav ? levelNav->GetPeek() : nullptr;
