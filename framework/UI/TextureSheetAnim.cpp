@@ -88,7 +88,8 @@ void QelFPS::DeclareFields(FieldList<QelFPS>& f) {
 void QelFPS::Start() {
     Time::setTargetFrameRate(60);
     if (!m_Text) m_Text = GetComponent<Text>();
-    m_LastFrameCount = Time::frameCount();
+    // This frame is the first of the first half second.
+    m_LastFrameCount = Time::frameCount() - 1;
 }
 
 void QelFPS::Update() {

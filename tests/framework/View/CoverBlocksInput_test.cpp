@@ -10,6 +10,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/StandaloneInputModule.hpp"
 #include "engine/window/Screen.hpp"
+#include "framework/UI/SliderAnim.hpp"
 #include "framework/View/NormalSceneLoadingAnim.hpp"
 #include "framework/View/ViewControllerNav.hpp"
 #include "support/EngineTest.hpp"
@@ -120,6 +121,37 @@ TEST_F(CoverBlocksInputTest, TheLevelsLightCoverBlocksUntilItsFadeEndsOnEverySwi
         EXPECT_GT(blocked, 10) << "switch " << load;
         EXPECT_TRUE(ClickLandsNow()) << "switch " << load << ": free again afterwards";
     }
+}
+
+TEST_F(CoverBlocksInputTest, TheLoadingScreenFadesInRunsItsBarAndLabelAndFadesOut) {
+    SliderAnim::StaticType();
+    auto* cover = UseCover<NormalSceneLoadingAnim>(
+        "Scene/Common/UI/NormalSceneLoadingAnim/NormalSceneLoadingAnim");
+    ASSERT_NE(cover, nullptr);
+    ASSERT_TRUE(cover->sliderAnim && cover->inloadingText);
+    Image* backdrop = cover->trans->GetComponent<Image>();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_FLOAT_EQ(backdrop->color().a, 0) << "clear until the first switch";
+
+    nav->LoadDisplay<Blank>();
+    std::vector<std::string> labels;
+    float peakAlpha = 0;
+    while (!cover->inHideAnim && labels.size() < 400) {
+        Frames(1);
+        peakAlpha = std::max(peakAlpha, backdrop->color().a);
+        const std::string& t = cover->inloadingText->text();
+        if (cover->inLoadingAnim && (labels.empty() || labels.back() != t)) labels.push_back(t);
+    }
+    EXPECT_FLOAT_EQ(peakAlpha, 1);
+    ASSERT_GE(labels.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(labels.begin() + 1, labels.begin() + 4),
+              (std::vector<std::string>{"Loading.", "Loading..", "Loading..."}));
+    EXPECT_EQ(cover->sliderAnim->loadingProgressText->text(), "100.0%");
+    Frames(40);
+    EXPECT_FALSE(cover->inHideAnim);
+    EXPECT_FLOAT_EQ(backdrop->color().a, 0);
+    EXPECT_FALSE(cover->trans->activeSelf());
+    EXPECT_EQ(cover->sliderAnim->loadingProgressText->text(), "7.0%") << "the bar starts over";
 }
 
 }  // namespace
