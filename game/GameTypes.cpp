@@ -72,6 +72,7 @@
 #include "framework/UI/SliderAnim.hpp"
 #include "framework/UI/TextureSheetAnim.hpp"
 #include "game/Ads/DemoAdController.hpp"
+#include "game/Battle/BattleMainUIButton.hpp"
 #include "game/Battle/ResultSceneUI.hpp"
 #include "game/Battle/ResultUIViewController.hpp"
 
@@ -160,6 +161,7 @@ void RegisterGameTypes() {
     ResultSceneUI::StaticType();
     MResultSceneUI::StaticType();
     Star::StaticType();
+    BattleMainUIButton::StaticType();
     DemoAdPanel::StaticType();
     // Scene-change animations and animated widgets.
     MainSceneUIChangeAnim::StaticType();

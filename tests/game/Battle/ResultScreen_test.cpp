@@ -195,5 +195,24 @@ TEST_F(ResultScreenTest, AResultDisplayWithoutARecordKeepsTheLevelAndLogs) {
     EXPECT_EQ(Game::s_CurLevel(), 1);
 }
 
+TEST_F(ResultScreenTest, TheLevelsRestartButtonReplaysTheLevelOnItsMap) {
+    ASSERT_NE(BootIntoLevel(), nullptr);
+    game->LoadGame(12, true, 7);
+    Frames(kSwitchFrames);
+    ASSERT_NE(Panel(), nullptr);
+    Panel()->OnClickStart();
+    Frames(30);
+    Node* restart = Panel()->node().Find("Battle/RestartBtn");
+    ASSERT_NE(restart, nullptr);
+    Ref<BattleController> before(Controller());
+    ASSERT_TRUE(Press(restart));
+    Frames(kSwitchFrames);
+    EXPECT_FALSE(before.alive()) << "the level was built anew";
+    ASSERT_NE(Controller(), nullptr);
+    EXPECT_EQ(Controller()->level(), 12);
+    EXPECT_EQ(Controller()->mapId(), 7);
+    EXPECT_FALSE(Controller()->GameStarted()) << "waiting for the player again";
+}
+
 }  // namespace
 }  // namespace rc
