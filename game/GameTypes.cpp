@@ -69,6 +69,7 @@
 #include "game/UI/Notice/NoticePanel.hpp"
 #include "framework/Localization/LocalizationText.hpp"
 #include "framework/UI/NumShow.hpp"
+#include "framework/UI/RewardAnim.hpp"
 #include "framework/UI/SliderAnim.hpp"
 #include "framework/UI/TextureSheetAnim.hpp"
 #include "game/Ads/DemoAdController.hpp"
@@ -171,6 +172,7 @@ void RegisterGameTypes() {
     SliderValueChange::StaticType();
     ImageSheetAnim::StaticType();
     QelFPS::StaticType();
+    RewardAnim::StaticType();
     // Labels of the result screen take their texts and fonts by language.
     LocalizationText::StaticType();
     TextFont::StaticType();

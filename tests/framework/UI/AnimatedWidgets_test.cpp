@@ -5,6 +5,7 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/UI/NumShow.hpp"
+#include "framework/UI/RewardAnim.hpp"
 #include "framework/UI/SliderAnim.hpp"
 #include "framework/UI/TextureSheetAnim.hpp"
 #include "support/EngineTest.hpp"
@@ -156,6 +157,38 @@ TEST_F(AnimatedWidgetsTest, TheFrameRateLabelCountsFramesOfTheLastHalfSecond) {
     EXPECT_EQ(label->text(), "16");
     Frames(16, 1.0 / 32);
     EXPECT_EQ(label->text(), "32");
+}
+
+TEST_F(AnimatedWidgetsTest, ARewardFliesOntoItsTargetAndReportsOnce) {
+    for (int type : {0, 1}) {
+        Node* icon = Node::Create("Coin");
+        icon->setPosition({0, 0, 0});
+        auto* anim = icon->AddComponent<RewardAnim>();
+        anim->type = type;
+        int ended = 0;
+        const Vec3 target{300, 400, 0};
+        anim->PlayFlyToAnim(icon, target, {0, 0, 0}, 50, 1, [&] { ++ended; });
+        float farthest = 0;
+        for (int i = 0; i < 90; ++i) {
+            Frames(1);
+            farthest = std::max(farthest, Vec3::Distance(icon->position(), target));
+        }
+        EXPECT_EQ(ended, 1) << "type " << type;
+        EXPECT_LT(Vec3::Distance(icon->position(), target), 3.0f) << "type " << type;
+        EXPECT_LT(farthest, 500 + 160) << "type " << type << ": within reach of its transit";
+    }
+}
+
+TEST_F(AnimatedWidgetsTest, ARewardOfAnotherTypeNeitherMovesNorReports) {
+    Node* icon = Node::Create("Gem");
+    icon->setPosition({5, 6, 0});
+    auto* anim = icon->AddComponent<RewardAnim>();
+    anim->type = 2;
+    bool ended = false;
+    anim->PlayFlyToAnim(icon, {300, 400, 0}, {0, 0, 0}, 50, 0.5f, [&] { ended = true; });
+    Frames(60);
+    EXPECT_EQ(icon->position(), (Vec3{5, 6, 0}));
+    EXPECT_FALSE(ended);
 }
 
 }  // namespace
