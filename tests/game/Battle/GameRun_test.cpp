@@ -90,6 +90,24 @@ TEST_F(GameRunTest, WonThenLostThenRetriedAndARestartResumesTheSavedLevelAndCoin
         << "the saved coins plus this level's";
 }
 
+TEST_F(GameRunTest, WithDemoAdsTheThirdNextPressShowsAnInterstitialAndTheGameGoesOn) {
+    GameRunOptions run;
+    run.levels = 3;
+    run.demoAds = true;
+    PlayerPrefs::SetStorePath(dir.path() / "prefs.json");
+    bool ok = false;
+    const nlohmann::json report = RunGameHeadless(host, run, &ok);
+    ASSERT_TRUE(ok) << report.dump();
+    const auto& screens = report["screens"];
+    EXPECT_EQ(Count(screens, "DemoAd"), 1);
+    std::vector<std::string> order;
+    for (const auto& s : screens)
+        if (s == "ResultUIViewController" || s == "DemoAd") order.push_back(s);
+    EXPECT_EQ(order, (std::vector<std::string>{"ResultUIViewController", "ResultUIViewController",
+                                               "ResultUIViewController", "DemoAd"}));
+    EXPECT_EQ(screens.back(), "MBattleUIViewController") << "level 4 came after the ad";
+}
+
 TEST_F(GameRunTest, ALevelThatNeverEndsStopsTheRunWithAnError) {
     GameRunOptions run;
     run.levels = 1;
