@@ -16,17 +16,29 @@ namespace rc {
 namespace {
 
 // Ends the first level with a made-up outcome as soon as it is up, waits for the stars,
-// optionally opens a rewarded video, and quits a moment later so the last frame shows it.
+// optionally opens a rewarded video, and quits a moment later so the last frame shows it;
+// or enters another level and quits while the loading screen covers it.
 class ShowResult final : public EngineSystem {
   public:
-    ShowResult(bool win, bool video) : m_Win(win), m_Video(video) {}
+    ShowResult(bool win, bool video, bool loading = false)
+        : m_Win(win), m_Video(video), m_Loading(loading) {}
 
     void EndFrame() override {
         if (++m_Frames > 3000) Application::Quit();
         Game* game = Game::Instance();
         auto* level =
             game ? dynamic_cast<BattleSceneViewController*>(game->GetActiveScene()) : nullptr;
+        if (m_Loading && m_LevelFrames >= 30) {
+            // The level loading screen, caught while it covers the next level's loading.
+            ViewControllerLoadAnimation* cover = game->rootNav()->UIChangeAnimation.get();
+            if (cover && cover->inLoadingAnim && ++m_CoveredFrames == 3) Application::Quit();
+            return;
+        }
         if (!level || !level->battleController()) return;
+        if (m_Loading) {
+            if (++m_LevelFrames == 30) game->LoadGame(2, true, 0);
+            return;
+        }
         if (!m_Asked) {
             if (++m_LevelFrames < 30) return;
             auto result = std::make_shared<BattleResult>();
@@ -46,12 +58,12 @@ class ShowResult final : public EngineSystem {
     }
 
   private:
-    bool m_Win, m_Video, m_Asked = false;
-    int m_Frames = 0, m_LevelFrames = 0, m_ResultFrames = 0;
+    bool m_Win, m_Video, m_Loading, m_Asked = false;
+    int m_Frames = 0, m_LevelFrames = 0, m_ResultFrames = 0, m_CoveredFrames = 0;
 };
 
 struct Counts {
-    int panel = 0, star = 0, next = 0, multi = 0, skip = 0, ad = 0;
+    int panel = 0, star = 0, next = 0, multi = 0, skip = 0, ad = 0, loading = 0;
 };
 
 Counts CountColours(const ImageData& image) {
@@ -67,20 +79,22 @@ Counts CountColours(const ImageData& image) {
         c.multi += near(r, g, b, 51, 158, 77);
         c.skip += near(r, g, b, 77, 115, 217);
         c.ad += near(r, g, b, 89, 31, 115);
+        c.loading += near(r, g, b, 41, 107, 158);
     }
     return c;
 }
 
 class ResultWindowTest : public test::WindowedRunTest {
   protected:
-    std::optional<ImageData> Show(bool win, bool video, const std::string& keepAs) {
+    std::optional<ImageData> Show(bool win, bool video, const std::string& keepAs,
+                                  bool loading = false) {
         RegisterGameTypes();
         HostOptions host;
         host.scene = "Scene/Launch/FirstScene";
         host.frames = 0;
         host.dataDir = dir.path() / "data";
         host.screenshot = screenshot();
-        ShowResult show(win, video);
+        ShowResult show(win, video, loading);
         LogCapture quiet;
         auto report = RunWindowed(host, &error, [&](Engine& engine) {
             if (video) InstallDemoAds();
@@ -126,6 +140,14 @@ TEST_F(ResultWindowTest, ADemoVideoCoversTheScreen) {
     if (!image) GTEST_SKIP() << "no window: " << error;
     const Counts c = CountColours(*image);
     EXPECT_GT(c.ad, image->width * image->height / 2) << "the placeholder fills the screen";
+}
+
+TEST_F(ResultWindowTest, TheLevelLoadingScreenCoversTheSwitchWithItsBar) {
+    auto image = Show(true, false, "loading_cover.png", true);
+    if (!image) GTEST_SKIP() << "no window: " << error;
+    const Counts c = CountColours(*image);
+    EXPECT_GT(c.loading, image->width * image->height / 3) << "the cover's sky fills the screen";
+    EXPECT_GT(c.next, 300) << "the orange of the progress bar";
 }
 
 }  // namespace
