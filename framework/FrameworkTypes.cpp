@@ -16,8 +16,12 @@
 #include "framework/UI/JoyPad.hpp"
 #include "framework/UI/JoyPadEvent.hpp"
 #include "framework/UI/ListTogglesGroup.hpp"
+#include "framework/UI/NumShow.hpp"
 #include "framework/UI/PanelCommon.hpp"
+#include "framework/UI/RewardAnim.hpp"
 #include "framework/UI/SettingPanelToggle.hpp"
+#include "framework/UI/SliderAnim.hpp"
+#include "framework/UI/TextureSheetAnim.hpp"
 #include "framework/UI/TipsBase.hpp"
 #include "framework/Utils/DelayDestroy.hpp"
 #include "framework/Utils/DoActionDelay.hpp"
@@ -53,6 +57,14 @@ void RegisterFrameworkTypes() {
     TipsBase::StaticType();
     ToastTips::StaticType();
     ConfigChannelData::StaticType();
+    MainSceneUIChangeAnim::StaticType();
+    NumShow::StaticType();
+    SpriteNum::StaticType();
+    SliderAnim::StaticType();
+    SliderValueChange::StaticType();
+    ImageSheetAnim::StaticType();
+    QelFPS::StaticType();
+    RewardAnim::StaticType();
 }
 
 }  // namespace rc

@@ -60,6 +60,10 @@
 #include "game/UI/MapList/MapListDisplayController.hpp"
 #include "game/UI/Notice/NoticePanel.hpp"
 #include "game/UI/Setting/GameSettingViewController.hpp"
+#include "game/Ads/DemoAdController.hpp"
+#include "game/Battle/BattleMainUIButton.hpp"
+#include "game/Battle/ResultSceneUI.hpp"
+#include "game/Battle/ResultUIViewController.hpp"
 
 namespace rc {
 
@@ -140,6 +144,13 @@ void RegisterGameTypes() {
     RunnerTrack::StaticType();
     RunnerLevel::StaticType();
     RunnerSceneViewController::StaticType();
+    // Result screen.
+    ResultUIViewController::StaticType();
+    ResultSceneUI::StaticType();
+    MResultSceneUI::StaticType();
+    Star::StaticType();
+    BattleMainUIButton::StaticType();
+    DemoAdPanel::StaticType();
 }
 
 }  // namespace rc

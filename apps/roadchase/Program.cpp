@@ -8,6 +8,7 @@
 #include "engine/core/Application.hpp"
 #include "engine/host/HeadlessHost.hpp"
 #include "game/Avatar/RunnerRun.hpp"
+#include "game/Battle/GameRun.hpp"
 #include "game/GameTypes.hpp"
 #include "game/Gameplay/Harness/LevelRun.hpp"
 
@@ -26,7 +27,8 @@ class Program {
 
   private:
     int Usage(const std::string& error) {
-        err_ << "roadchase: " << error << "\n" << HostUsage() << LevelUsage() << RunnerUsage();
+        err_ << "roadchase: " << error << "\n" << HostUsage() << LevelUsage() << RunnerUsage()
+             << GameRunUsage();
         return 2;
     }
     // A headless run that could not save has failed, though it played; in the window the
@@ -94,7 +96,7 @@ int Program::Run(std::vector<std::string> args) {
         });
     };
     if (has({"--help", "-h"})) {
-        out_ << HostUsage() << LevelUsage() << RunnerUsage();
+        out_ << HostUsage() << LevelUsage() << RunnerUsage() << GameRunUsage();
         return 0;
     }
     if (has({"--version"})) {
@@ -105,6 +107,10 @@ int Program::Run(std::vector<std::string> args) {
     HostOptions options;
     options.scene = kFirstScene;
     options.frames = 0;
+    std::optional<GameRunOptions> run;
+    bool demoAds = false;
+    if (std::string error = TakeGameRunArguments(args, run, demoAds); !error.empty())
+        return Usage(error);
     std::optional<RunnerRunOptions> runner;
     if (std::string error = TakeRunnerArguments(args, runner); !error.empty()) return Usage(error);
     std::optional<LevelRunOptions> level;
@@ -123,15 +129,24 @@ int Program::Run(std::vector<std::string> args) {
     if (runner && level) return Usage("--runner plays a track, not a map");
     if (runner) return PlayRunner(options, *runner, headless);
     if (level) return PlayLevel(options, *level, headless);
+    if (run) {
+        if (!headless) return Usage("--levels runs headless only");
+        bool ok = false;
+        out_ << RunGameHeadless(options, *run, &ok).dump() << std::endl;
+        return ok ? 0 : 1;
+    }
+    const auto withAds = [demoAds](Engine&) {
+        if (demoAds) InstallDemoAds();
+    };
 
     if (!headless) {
         std::string error;
-        if (auto report = RunWindowed(options, &error))
+        if (auto report = RunWindowed(options, &error, withAds))
             return Status(report->sceneLoaded, report->dataSaved, false);
         err_ << "roadchase: no window (" << error << "); running headless instead\n";
     }
     if (options.frames <= 0) options.frames = 600;
-    const HostReport report = RunHeadless(options);
+    const HostReport report = RunHeadless(options, withAds);
     out_ << report.ToJson().dump() << std::endl;
     return Status(report.sceneLoaded, report.dataSaved, true);
 }

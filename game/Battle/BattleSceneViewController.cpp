@@ -13,6 +13,7 @@
 #include "game/Battle/BattleUIViewController.hpp"
 #include "game/Battle/MBattle3DScene.hpp"
 #include "game/Battle/MBattleDataConfig.hpp"
+#include "game/Battle/ResultUIViewController.hpp"
 #include "game/Gameplay/MBattleController.hpp"
 #include "game/Shell/Game.hpp"
 #include "game/Shell/InstantiateTemplate.hpp"
@@ -75,13 +76,13 @@ void BattleSceneViewController::GotoResultScene(const std::shared_ptr<BattleResu
     m_ResultPanelData.star = result->star;
     m_ResultPanelData.coin = static_cast<int>(result->score);
 
-    // The result screen is not part of the game yet: without its display type the level
-    // stays on its interface once the outcome is in.
-    GameDebug::LogError("GotoResultScene: no ResultUIViewController display to load");
+    auto* display = battleSceneNav()->LoadDisplay<ResultUIViewController>();
 
     if (result->win)
         if (Game* game = Game::Instance())
             if (GameUser* user = game->user()) user->UpdateCoin(user->coin() + result->score, true);
+    // In time: the display reads its record once the switch has uncovered it.
+    display->Init(std::make_shared<PersonalResultPanelData>(m_ResultPanelData));
     if (BattleController* controller = m_Controller.get()) controller->setBattleListener(nullptr);
 }
 

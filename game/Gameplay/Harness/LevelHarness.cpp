@@ -136,6 +136,17 @@ bool LevelHarness::Load(const Options& options) {
     return true;
 }
 
+void LevelHarness::Follow(MBattleController* controller) {
+    m_Options = Options{};
+    m_Options.autoStartFrame.reset();
+    m_Controller = controller;
+    m_Driver.reset();
+    m_Frame = 0;
+    m_EndFrame = -1;
+    m_Result.reset();
+    m_Started = false;
+}
+
 void LevelHarness::StartLevel() {
     if (m_Started) return;
     m_Started = true;

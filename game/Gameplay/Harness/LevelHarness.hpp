@@ -81,6 +81,9 @@ class LevelHarness : public Component, public IMBattleController {
     // Builds the level: false (logged) when the map cannot be loaded.
     bool Load(const Options& options);
     void SetDriver(std::shared_ptr<LevelDriver> driver) { m_Driver = std::move(driver); }
+    // Follows a level the game's own displays built, for a driver that reads the harness:
+    // it counts that level's frames and neither starts nor steers it.
+    void Follow(MBattleController* controller);
 
     MBattleController* controller() const { return m_Controller.get(); }
     // Frames this harness has run since Load.

@@ -4,6 +4,7 @@
 
 #include "framework/Audio/AudioController.hpp"
 #include "game/Battle/MBattle3DScene.hpp"
+#include "game/Battle/ResultUIViewController.hpp"
 #include "tests/game/Battle/LevelDisplayTest.hpp"
 
 namespace rc {
@@ -101,7 +102,7 @@ TEST_F(BattleSceneViewControllerTest, TheHomeMusicLoopsUntilTheBattleMusicIsAske
     EXPECT_EQ(log.errors(), std::vector<std::string>{});
 }
 
-TEST_F(BattleSceneViewControllerTest, TheOutcomeWithoutAResultDisplayIsLoggedAndStillCredited) {
+TEST_F(BattleSceneViewControllerTest, AWinIsCreditedOnceAndOpensTheResultDisplay) {
     MBattleSceneViewController* level = BootIntoLevel();
     ASSERT_NE(level, nullptr);
     LogCapture log;
@@ -114,9 +115,15 @@ TEST_F(BattleSceneViewControllerTest, TheOutcomeWithoutAResultDisplayIsLoggedAnd
     result->score = 10;
     const float before = game->user()->coin();
     level->GotoResultScene(result);
-    EXPECT_TRUE(log.Contains("GotoResultScene: no ResultUIViewController display to load"));
     EXPECT_FLOAT_EQ(game->user()->coin(), before + 10);
     EXPECT_EQ(Controller()->battleListener(), nullptr);
+    auto* shown = dynamic_cast<ResultUIViewController*>(level->battleSceneNav()->GetPeek());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->data(), nullptr);
+    EXPECT_TRUE(shown->data()->win);
+    EXPECT_EQ(shown->data()->coin, 10);
+    Frames(kSwitchFrames);
+    EXPECT_FLOAT_EQ(game->user()->coin(), before + 10);
 }
 
 TEST_F(BattleSceneViewControllerTest, JoypadOperationsSteerTheControllersPlayer) {
