@@ -148,3 +148,21 @@ TEST_F(SettingsScreenTest, CancellingTheLanguageNoticeReturnsTheListToTheCurrent
 
 }  // namespace
 }  // namespace rc
+
+namespace rc {
+namespace {
+
+TEST_F(SettingsScreenTest, AValueTheStoreAlreadyHasIsNotSavedAgain) {
+    OpenSettings();
+    const auto prefs = dir.path() / "prefs.json";
+    ASSERT_TRUE(std::filesystem::exists(prefs));
+    std::filesystem::remove(prefs);
+    settings->OnVibrationToggle(game->gameSetting()->vibration());
+    settings->OnTestMode(game->gameSetting()->testingMode());
+    EXPECT_FALSE(std::filesystem::exists(prefs)) << "nothing changed, nothing written";
+    settings->OnVibrationToggle(!game->gameSetting()->vibration());
+    EXPECT_TRUE(std::filesystem::exists(prefs));
+}
+
+}  // namespace
+}  // namespace rc
