@@ -115,6 +115,8 @@ TEST_F(SettingsScreenTest, AConfirmedLanguageRelabelsEveryTextOnScreenAtOnceAndI
     EXPECT_EQ(Localization::instance().GetValue("back"), "Back");
     EXPECT_EQ(SettingLabel("Box/TitleBar/Title"), "Settings");
     EXPECT_EQ(SettingLabel("Box/Back/Label"), "Back");
+    EXPECT_EQ(SettingLabel("Box/Notice").rfind("A new language", 0), 0u)
+        << SettingLabel("Box/Notice");
     EXPECT_EQ(UiLabel("LevelText"), "Level 1") << "the level number is kept";
     EXPECT_EQ(UiLabel("Home/Hint/Label"), "Drag to start the chase");
     EXPECT_EQ(UiLabel("Home/LevelList/Label"), "Levels");
