@@ -1,6 +1,6 @@
 // The screens around a level, drawn in a real window on a private X server: the splash,
 // the settings, the level list scrolled, the notice and a toast, each read back from a
-// screenshot taken while it is up. Copies of the pictures go to screens/ in the build folder.
+// screenshot taken while it is up. The pictures go to screens/ in the build folder.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -108,7 +108,9 @@ using ScreensVisualTest = test::WindowedRunTest;
 
 TEST_F(ScreensVisualTest, SplashSettingsLevelListNoticeAndToastAreDrawn) {
     RegisterGameTypes();
-    const std::filesystem::path out = std::filesystem::current_path() / "screens";
+    // Beside the test programs' folder: build/<preset>/screens, wherever the test runs from.
+    const std::filesystem::path out =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "screens";
     std::filesystem::create_directories(out);
     PlayerPrefs::SetStorePath(dir.path() / "data" / "prefs.json");
 
