@@ -74,6 +74,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 ev.button = e.contains("button")
                                 ? static_cast<int>(Integer(e, "button", at, 0, Input::kMouseButtons - 1))
                                 : 0;
+            } else if (type == "mouseScroll") {
+                ev.type = Event::Type::MouseScroll;
+                ev.position = {Number(e, "x", at), Number(e, "y", at)};
             } else if (type == "keyDown" || type == "keyUp") {
                 ev.type = type == "keyDown" ? Event::Type::KeyDown : Event::Type::KeyUp;
                 const json& k = Member(e, "key", at);
@@ -133,6 +136,9 @@ void InputScript::Apply(int64_t frame) const {
                 break;
             case Event::Type::MouseUp:
                 Input::FeedMouseButton(it->button, false);
+                break;
+            case Event::Type::MouseScroll:
+                Input::FeedMouseScroll(it->position);
                 break;
             case Event::Type::KeyDown:
                 Input::FeedKey(it->key, true);

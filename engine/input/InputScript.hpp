@@ -17,6 +17,7 @@ namespace rc {
 //     {"frame": 10, "type": "mouseMove", "x": 270, "y": 300},
 //     {"frame": 10, "type": "mouseDown", "button": 0},
 //     {"frame": 20, "type": "mouseUp", "button": 0},
+//     {"frame": 25, "type": "mouseScroll", "x": 0, "y": -3},  (wheel notches, y away from the user)
 //     {"frame": 30, "type": "keyDown", "key": "S"}, {"frame": 31, "type": "keyUp", "key": "S"},
 //     {"frame": 40, "type": "touchBegin", "id": 0, "x": 100, "y": 100},
 //     {"frame": 41, "type": "touchMove", "id": 0, "x": 120, "y": 100},
@@ -29,8 +30,8 @@ class InputScript {
 public:
     struct Event {
         int64_t frame = 0;
-        enum class Type { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Touch } type = Type::MouseMove;
-        Vec2 position;
+        enum class Type { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Touch, MouseScroll } type = Type::MouseMove;
+        Vec2 position;  // the wheel's movement for MouseScroll
         int button = 0;
         KeyCode key = KeyCode::None;
         int fingerId = 0;

@@ -14,6 +14,10 @@ namespace rc {
 
 namespace {
 
+// Registered up front so prefabs can name the types before any code has touched them.
+[[maybe_unused]] const TypeInfo& kLocalizationTextType = LocalizationText::StaticType();
+[[maybe_unused]] const TypeInfo& kTextFontType = TextFont::StaticType();
+
 // The labels a language switch relabels: enabled LocalizationTexts, started TextFonts.
 std::vector<Ref<LocalizationText>>& ActiveTexts() {
     static std::vector<Ref<LocalizationText>> texts;

@@ -95,7 +95,10 @@ void GameSettingViewController::ShowRestartNotice(int toSetLangType) {
             Localization::SwitchLanguage(*type);
             if (GameSettingViewController* display = self.get()) {
                 display->m_SettingPanelData.languageType = *type;
-                if (SettingPanel* p = display->panel()) p->Init(display->m_SettingPanelData);
+                if (SettingPanel* p = display->panel()) {
+                    p->ShowNoticeText();
+                    p->Init(display->m_SettingPanelData);
+                }
             }
         },
         [self] {

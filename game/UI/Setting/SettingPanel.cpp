@@ -56,12 +56,16 @@ void SettingPanel::Start() {
         b->onClick().AddListener([self] {
             if (SettingPanel* p = self.get()) p->GoBack();
         });
-    if (Text* notice = settingNoticeText.get())
-        notice->setText(Localization::instance().GetValue(""));
+    ShowNoticeText();
     if (Node* share = shareRewardGo.get())
         if (Node* parent = share->parent())
             if (Node* grand = parent->parent()) grand->SetActive(false);
     if (Text* version = versionText.get()) version->setText(AppBuildInfo::GetVersionDesc());
+}
+
+void SettingPanel::ShowNoticeText() {
+    if (Text* notice = settingNoticeText.get())
+        notice->setText(Localization::instance().GetValue(""));
 }
 
 void SettingPanel::GoBackToView() {

@@ -50,6 +50,9 @@ class SettingPanel : public PanelCommon {
     void GoBackToView() override;
 
     void Init(const SettingPanelData& panelData);
+    // The notice line in the current language (its key is the empty one, which no label
+    // component fills).
+    void ShowNoticeText();
     void OnMusicToggle(bool isOn);
     void OnSoundToggle(bool isOn);
     void OnVibrationToggle(bool isOn);

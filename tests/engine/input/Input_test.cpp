@@ -78,6 +78,24 @@ TEST_F(InputTest, ScriptEventsEnterAtTheStartOfTheirFrame) {
     engine().RemoveSystem(&system);
 }
 
+TEST_F(InputTest, ScriptedWheelNotchesLastTheirFrame) {
+    std::string error;
+    auto script = InputScript::Parse(R"({"events": [
+        {"frame": 1, "type": "mouseScroll", "x": 0, "y": -2},
+        {"frame": 1, "type": "mouseScroll", "x": 0, "y": -1}]})",
+                                     &error);
+    ASSERT_TRUE(script) << error;
+    InputScriptSystem system(std::move(*script));
+    engine().AddSystem(&system);
+    std::vector<float> seen;
+    for (int f = 0; f < 3; ++f) {
+        Frames(1);
+        seen.push_back(Input::mouseScrollDelta().y);
+    }
+    EXPECT_EQ(seen, (std::vector<float>{0, -3, 0})) << "notches of one frame add up, then clear";
+    engine().RemoveSystem(&system);
+}
+
 TEST(InputScriptTest, MalformedScriptsNameTheLocation) {
     const struct {
         const char* text;

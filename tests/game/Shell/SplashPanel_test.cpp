@@ -8,6 +8,8 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/render/Texture.hpp"
+#include "engine/ui/Image.hpp"
 #include "framework/Utils/DevelopmentLog.hpp"
 #include "support/EngineTest.hpp"
 
@@ -74,6 +76,48 @@ TEST_F(SplashPanelTest, ImagesShowFadeAndFollowEachOtherInRealTime) {
         EXPECT_LE(elapsed, d.after + kFrame) << marks[d.mark].what << " " << d.mark;
     }
     EXPECT_NEAR(marks[4].at - marks[0].at, 3.9, 2 * kFrame) << "the level about 3.9 s later";
+}
+
+TEST_F(SplashPanelTest, TheImageStartsTransparentFadesInAtNativeSizeAndZoomsOnFromWhereItWas) {
+    auto tmpl = Node::CreateDetached("LaunchPanel");
+    Node* logo = Node::Create("Logo", tmpl.get());
+    logo->AddComponent<Image>()->setColor({1, 1, 1, 1});
+    auto* p = tmpl->AddComponent<SplashPanel>();
+    p->splashImg = logo->GetComponent<Image>();
+    auto wide = std::make_shared<Sprite>(std::make_shared<Texture>(300, 100));
+    auto tall = std::make_shared<Sprite>(std::make_shared<Texture>(100, 200));
+    p->launchImages = {{wide, 1.0f}, {tall, 1.0f}};
+    SplashPanel* panel = Instantiate(*tmpl)->GetComponent<SplashPanel>();
+    Image* image = panel->splashImg.get();
+    panel->Init([] {});
+    Frames(1, kFrame);
+    EXPECT_LT(image->color().a, 0.5f) << "transparent on its first frame, fading in";
+    EXPECT_EQ(image->sprite(), wide);
+    EXPECT_EQ(image->rectTransform().sizeDelta(), (Vec2{300, 100})) << "native size";
+    Frames(4, kFrame);
+    EXPECT_FLOAT_EQ(image->color().a, 1) << "fully shown after 0.2 s";
+    const float early = image->node().localScale().x;
+    Frames(12, kFrame);  // the end of the 1 s show time
+    EXPECT_NEAR(image->node().localScale().x, 1.2f, 0.02f) << "zoomed to 1.2 over its show time";
+    EXPECT_GT(image->node().localScale().x, early);
+    EXPECT_FLOAT_EQ(image->color().a, 1);
+    Frames(2, kFrame);
+    EXPECT_LT(image->color().a, 1) << "fading out";
+    Frames(2, kFrame);
+    EXPECT_EQ(image->sprite(), tall);
+    EXPECT_EQ(image->rectTransform().sizeDelta(), (Vec2{100, 200}));
+    EXPECT_NEAR(image->node().localScale().x, 1.2f, 0.02f)
+        << "the next image starts at the scale the zoom left";
+}
+
+TEST_F(SplashPanelTest, WithoutAnAssignedImageTheFirstImageBelowIsUsedAsItIs) {
+    Node* root = Node::Create("LaunchPanel");
+    Node* child = Node::Create("Picture", root);
+    child->AddComponent<Image>()->setColor({1, 1, 1, 0.7f});
+    auto* panel = root->AddComponent<SplashPanel>();
+    Frames(1);
+    ASSERT_EQ(panel->splashImg.get(), child->GetComponent<Image>());
+    EXPECT_FLOAT_EQ(panel->splashImg->color().a, 0.7f);
 }
 
 TEST_F(SplashPanelTest, ImagesLoadFromATemplateField) {

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "framework/Audio/AudioController.hpp"
 #include "framework/Localization/Localization.hpp"
+#include "game/GameTypes.hpp"
 #include "support/EngineTest.hpp"
 
 namespace rc {
@@ -23,6 +24,7 @@ constexpr const char* kDisappear = "Shared/UI/Sound/ui_scale_disappear";
 class NoticePanelTest : public test::EngineTest {
   protected:
     NoticePanelTest() {
+        RegisterGameTypes();
         PlayerPrefs::SetStorePath(dir.path() / "prefs.json");
         Localization::ResetInstance();
         Resources::SetRoot({});

@@ -115,6 +115,8 @@ TEST_F(SettingsScreenTest, AConfirmedLanguageRelabelsEveryTextOnScreenAtOnceAndI
     EXPECT_EQ(Localization::instance().GetValue("back"), "Back");
     EXPECT_EQ(SettingLabel("Box/TitleBar/Title"), "Settings");
     EXPECT_EQ(SettingLabel("Box/Back/Label"), "Back");
+    EXPECT_EQ(SettingLabel("Box/Notice").rfind("A new language", 0), 0u)
+        << SettingLabel("Box/Notice");
     EXPECT_EQ(UiLabel("LevelText"), "Level 1") << "the level number is kept";
     EXPECT_EQ(UiLabel("Home/Hint/Label"), "Drag to start the chase");
     EXPECT_EQ(UiLabel("Home/LevelList/Label"), "Levels");
@@ -144,6 +146,24 @@ TEST_F(SettingsScreenTest, CancellingTheLanguageNoticeReturnsTheListToTheCurrent
 
     LanguageToggle("CN")->setIsOn(true);
     EXPECT_FALSE(notice->isShowingNotice()) << "the current language again shows no notice";
+}
+
+}  // namespace
+}  // namespace rc
+
+namespace rc {
+namespace {
+
+TEST_F(SettingsScreenTest, AValueTheStoreAlreadyHasIsNotSavedAgain) {
+    OpenSettings();
+    const auto prefs = dir.path() / "prefs.json";
+    ASSERT_TRUE(std::filesystem::exists(prefs));
+    std::filesystem::remove(prefs);
+    settings->OnVibrationToggle(game->gameSetting()->vibration());
+    settings->OnTestMode(game->gameSetting()->testingMode());
+    EXPECT_FALSE(std::filesystem::exists(prefs)) << "nothing changed, nothing written";
+    settings->OnVibrationToggle(!game->gameSetting()->vibration());
+    EXPECT_TRUE(std::filesystem::exists(prefs));
 }
 
 }  // namespace
