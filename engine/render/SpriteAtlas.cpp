@@ -112,6 +112,9 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
         return fail(fmt::format("at byte {}: {}", e.byte, e.what()));
+    } catch (const json::exception& e) {
+        // A number too large for a double is refused by the parser as out of range.
+        return fail(fmt::format("does not parse: {}", e.what()));
     }
     try {
         if (!doc.is_object()) Refuse("", "expected an object");
@@ -149,6 +152,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(
         return atlas;
     } catch (const Refusal& r) {
         return fail(fmt::format("at {}: {}", r.where.empty() ? "/" : r.where, r.what));
+    } catch (const json::exception& e) {
+        return fail(fmt::format("is malformed: {}", e.what()));
     }
 }
 

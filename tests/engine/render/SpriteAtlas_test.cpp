@@ -92,6 +92,7 @@ TEST_F(SpriteAtlasTest, AMalformedAtlasLoadsAsNullWithOneLineSayingWhere) {
     };
     const Case cases[] = {
         {R"({"texture": "Page", "sprites": {)", "at byte"},
+        {R"({"texture": "Page", "size": [1e999, 1], "sprites": {}})", "does not parse"},
         {R"({"texture": "Page", "sprites": {"a": {"rect": [40, 0, 32, 32]}}})", "/sprites/a/rect"},
         {R"({"texture": "Page", "sprites": {"a": {"rect": [0, 0, 0, 8]}}})", "/sprites/a/rect"},
         {R"({"texture": "Page", "sprites": {"a": {"rect": [0, 0, 8]}}})", "/sprites/a/rect"},
