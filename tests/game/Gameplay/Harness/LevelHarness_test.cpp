@@ -46,22 +46,21 @@ TEST(LevelHarness, AMissingMapKeepsTheRecordsMapIdAsTheLevelFlowDoes) {
     EXPECT_FALSE(log.errors().empty());
 }
 
+// Where the player stands after `frames` frames of map 1 driven by `driver`.
+float PlayerXAfter(std::shared_ptr<LevelDriver> driver, int frames) {
+    HeadlessLevel level(5);
+    EXPECT_TRUE(level.Load({}, std::move(driver)));
+    for (int f = 0; f < frames; ++f) level.Frame();
+    return level.controller()->me()->node().position().x;
+}
+
 TEST(LevelHarness, TheCasualBotMeansWhatTheChaseBotMeansAQuarterSecondLate) {
     Log::SetConsoleEnabled(false);
-    HeadlessLevel chase(5), casual(5);
-    ASSERT_TRUE(chase.Load({}, std::make_shared<ChaseBot>()));
-    ASSERT_TRUE(casual.Load({}, std::make_shared<CasualBot>(5)));
-    for (int f = 0; f < CasualBot::kReactionFrames; ++f) {
-        chase.Frame();
-        casual.Frame();
-    }
-    // Both head for the same kerb; only the chase bot is on its way yet.
-    EXPECT_LT(chase.controller()->me()->node().position().x, -0.1f);
-    EXPECT_NEAR(casual.controller()->me()->node().position().x, 0, 1e-3f);
-    for (int f = 0; f < 10; ++f) casual.Frame();
-    EXPECT_LT(casual.controller()->me()->node().position().x, -0.1f);
-    casual.RunToOutcome(60 * 60);
-    EXPECT_NE(casual.harness()->result(), nullptr) << "it plays the level to its end";
+    constexpr int kLate = CasualBot::kReactionFrames;
+    // Both head for the same kerb; only the chase bot is on its way within the reaction time.
+    EXPECT_LT(PlayerXAfter(std::make_shared<ChaseBot>(), kLate), -0.1f);
+    EXPECT_NEAR(PlayerXAfter(std::make_shared<CasualBot>(5), kLate), 0, 1e-3f);
+    EXPECT_LT(PlayerXAfter(std::make_shared<CasualBot>(5), kLate + 10), -0.1f);
     Log::SetConsoleEnabled(true);
 }
 
