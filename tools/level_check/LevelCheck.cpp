@@ -21,8 +21,8 @@
 #include "game/Gameplay/Harness/ChaseBot.hpp"
 #include "game/Gameplay/Harness/HeadlessLevel.hpp"
 #include "game/Gameplay/Player/Player.hpp"
-#include "game/Gameplay/Props/Motor.hpp"
 #include "game/Gameplay/Props/BlockEntity.hpp"
+#include "game/Gameplay/Props/Motor.hpp"
 #include "game/Gameplay/Trigger/JumpOutCarTrigger.hpp"
 #include "game/Gameplay/Trigger/JumpTrigger.hpp"
 #include "game/Gameplay/Trigger/ResultChecker.hpp"
@@ -96,6 +96,11 @@ Play PlayOnce(int mapId, std::uint32_t seed, std::shared_ptr<LevelDriver> driver
     return play;
 }
 
+// Each map's plays have seeds of their own, the same on every run.
+std::uint32_t Seed(int mapId, int n) {
+    return static_cast<std::uint32_t>(1000 * mapId + n);
+}
+
 std::shared_ptr<LevelDriver> AheadOnly() {
     return std::make_shared<LevelScript>(
         std::vector<LevelScript::Entry>{{0, JoypadOp::Move({0, 1})}});
@@ -155,8 +160,10 @@ void CheckStructure(int mapId, MapReport& r, std::vector<EnemyAIData>& recording
     if (goals.size() != 1) fail(fmt::format("{} goals", goals.size()));
     if (!goals.empty()) {
         goalZ = goals[0]->node().position().z;
-        if (!goals[0]->enemyEscapePos) fail("the goal has no escape point");
-        else escapeZ = goals[0]->enemyEscapePos->position().z;
+        if (!goals[0]->enemyEscapePos)
+            fail("the goal has no escape point");
+        else
+            escapeZ = goals[0]->enemyEscapePos->position().z;
         if (!BoxOf(*goals[0])) fail("the goal has no volume");
     }
 
@@ -226,8 +233,9 @@ void CheckStructure(int mapId, MapReport& r, std::vector<EnemyAIData>& recording
             fail(fmt::format("{}: its begin marker at z {} is within the camera's reach (z {})",
                              lane, begin, nearest));
         if (end - longest - farthest <= farClip)
-            fail(fmt::format("{}: its end marker at z {} is within the camera's sight ({} from z {})",
-                             lane, end, farClip, farthest));
+            fail(fmt::format(
+                "{}: its end marker at z {} is within the camera's sight ({} from z {})", lane, end,
+                farClip, farthest));
         // Every lane a character can ride has a way off before the goal.
         bool ridden = false, wayOff = false;
         for (const Ref<Vehicle>& v : c->vehicles())
@@ -265,9 +273,11 @@ void CheckStructure(int mapId, MapReport& r, std::vector<EnemyAIData>& recording
         for (const Bounds& v : vehicles)
             if (Overlap(body, v)) fail("the player starts inside a vehicle");
         for (Motor* m : map->node().GetComponentsInChildren<Motor>(true))
-            if (auto b = BoxOf(*m); b && Overlap(body, *b)) fail("the player starts in a hold zone");
+            if (auto b = BoxOf(*m); b && Overlap(body, *b))
+                fail("the player starts in a hold zone");
         for (Obstacle* o : map->node().GetComponentsInChildren<Obstacle>(true))
-            if (auto b = BoxOf(*o); b && Overlap(body, *b)) fail("the player starts in an obstacle");
+            if (auto b = BoxOf(*o); b && Overlap(body, *b))
+                fail("the player starts in an obstacle");
     }
 
     if (rival)
@@ -297,24 +307,33 @@ MapReport CheckMap(int mapId, int maps, const Options& options) {
     int lastId = -1;
     for (const EnemyAIData& d : recordings) lastId = std::max(lastId, d.id);
     std::vector<int> arrival(static_cast<size_t>(lastId + 1), -1);
-    double total = 0;
-    for (const EnemyAIData& d : recordings) {
+    for (const EnemyAIData& d : recordings)
         if (d.opts.empty() || d.opts.front().frame != 1)
             fail(fmt::format("recording {} does not start on level frame 1", d.id));
-        const Play alone = PlayOnce(mapId, 1, nullptr, &d);
-        if (alone.arrivalFrame < 0) {
-            fail(fmt::format("recording {} does not reach the goal", d.id));
-            continue;
-        }
-        arrival[static_cast<size_t>(d.id)] = alone.arrivalFrame;
-        total += alone.arrivalFrame;
+    if (!r.failures.empty()) return r;
+
+    // An idle player's level is its recording played alone: those runs give the arrivals,
+    // and only a recording no seed picked is played alone once more.
+    for (int s = 1; s <= options.seeds; ++s) {
+        const Play idle = PlayOnce(mapId, Seed(mapId, s), nullptr, nullptr);
+        if (idle.decided && !idle.win) ++r.idleLosses;
+        if (idle.recording >= 0 && idle.arrivalFrame >= 0 &&
+            arrival[static_cast<size_t>(idle.recording)] < 0)
+            arrival[static_cast<size_t>(idle.recording)] = idle.arrivalFrame;
+    }
+    double total = 0;
+    for (const EnemyAIData& d : recordings) {
+        int& a = arrival[static_cast<size_t>(d.id)];
+        if (a < 0) a = PlayOnce(mapId, 1, nullptr, &d).arrivalFrame;
+        if (a < 0) fail(fmt::format("recording {} does not reach the goal", d.id));
+        total += a;
     }
     if (!recordings.empty()) r.length = total / static_cast<double>(recordings.size());
     if (!r.failures.empty()) return r;
 
     double margins = 0;
     for (int s = 1; s <= options.seeds; ++s) {
-        const auto seed = static_cast<std::uint32_t>(1000 * mapId + s);
+        const std::uint32_t seed = Seed(mapId, s);
         const Play chase = PlayOnce(mapId, seed, std::make_shared<ChaseBot>(), nullptr);
         if (chase.win) {
             ++r.chaseWins;
@@ -322,8 +341,6 @@ MapReport CheckMap(int mapId, int maps, const Options& options) {
                 margins += arrival[static_cast<size_t>(chase.recording)] - chase.catchFrame;
         }
         if (PlayOnce(mapId, seed, std::make_shared<CasualBot>(seed), nullptr).win) ++r.casualWins;
-        const Play idle = PlayOnce(mapId, seed, nullptr, nullptr);
-        if (idle.decided && !idle.win) ++r.idleLosses;
         const Play ahead = PlayOnce(mapId, seed, AheadOnly(), nullptr);
         if (ahead.decided && !ahead.win) ++r.aheadLosses;
     }
@@ -332,7 +349,8 @@ MapReport CheckMap(int mapId, int maps, const Options& options) {
     if (r.chaseWins * 10 < 9 * n) fail(fmt::format("the chase bot wins {} of {}", r.chaseWins, n));
     const int floor = Options::CasualFloor(mapId, maps);
     if (r.casualWins * 10 < floor * n)
-        fail(fmt::format("the casual bot wins {} of {}, fewer than {} of 10", r.casualWins, n, floor));
+        fail(fmt::format("the casual bot wins {} of {}, fewer than {} of 10", r.casualWins, n,
+                         floor));
     if (r.idleLosses != n) fail(fmt::format("an idle player loses {} of {}", r.idleLosses, n));
     if (r.aheadLosses != n)
         fail(fmt::format("a player who only runs ahead loses {} of {}", r.aheadLosses, n));
@@ -365,11 +383,12 @@ std::string Trace(int mapId, const std::string& driver, unsigned seed) {
         level.Frame();
         MBattleController* c = level.controller();
         if (!c || !c->me() || !c->enemy()) break;
-        if (bot && (bot->history().size() != seen || (f % 60 == 0 && bot->phase() == ChaseBot::Phase::Ride))) {
+        if (bot && (bot->history().size() != seen ||
+                    (f % 60 == 0 && bot->phase() == ChaseBot::Phase::Ride))) {
             seen = bot->history().size();
             const Vec3 p = c->me()->node().position(), e = c->enemy()->node().position();
-            out += fmt::format("  {:5} {:6} me ({:.1f}, {:.1f}, {:.1f}) rival ({:.1f}, {:.1f})\n", f,
-                               kPhases[static_cast<int>(bot->history().back())], p.x, p.y, p.z,
+            out += fmt::format("  {:5} {:6} me ({:.1f}, {:.1f}, {:.1f}) rival ({:.1f}, {:.1f})\n",
+                               f, kPhases[static_cast<int>(bot->history().back())], p.x, p.y, p.z,
                                e.x, e.z);
         }
         if (level.harness()->result()) {
@@ -395,7 +414,8 @@ double Slope(const std::vector<double>& v) {
 }
 
 std::string TableHeader() {
-    return "| map | chase bot wins | bot margin (frames) | level length (frames) | casual bot wins |";
+    return "| map | chase bot wins | bot margin (frames) | level length (frames) | casual bot wins "
+           "|";
 }
 
 std::string TableRow(const MapReport& r) {

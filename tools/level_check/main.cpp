@@ -16,7 +16,8 @@ using namespace rc;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: level_check [--assets DIR] [--maps N] [--map M] [--seeds S]\n"
+    std::fprintf(stderr,
+                 "usage: level_check [--assets DIR] [--maps N] [--map M] [--seeds S]\n"
                  "       level_check --map M --trace chase|casual|idle|ahead [--seed S]\n");
     return 2;
 }
@@ -60,9 +61,11 @@ int main(int argc, char** argv) {
     for (int id = only ? only : 1; id <= (only ? only : maps); ++id) {
         levelcheck::MapReport r = levelcheck::CheckMap(id, maps, options);
         if (r.failures.empty()) {
-            std::printf("map %02d ok: chase %d/%d, casual %d/%d, idle lost %d/%d, ahead lost %d/%d, margin %.0f, length %.0f\n",
-                        id, r.chaseWins, r.seeds, r.casualWins, r.seeds, r.idleLosses, r.seeds,
-                        r.aheadLosses, r.seeds, r.margin, r.length);
+            std::printf(
+                "map %02d ok: chase %d/%d, casual %d/%d, idle lost %d/%d, ahead lost %d/%d, margin "
+                "%.0f, length %.0f\n",
+                id, r.chaseWins, r.seeds, r.casualWins, r.seeds, r.idleLosses, r.seeds,
+                r.aheadLosses, r.seeds, r.margin, r.length);
         } else {
             ++failed;
             std::printf("map %02d FAILED:", id);
@@ -79,10 +82,12 @@ int main(int argc, char** argv) {
         casual.push_back(r.casualWins);
         margin.push_back(r.margin);
     }
-    if (!only && reports.size() > 1) {
+    // The curve is a matter of ten seeds a map; a shorter run checks the maps only.
+    if (!only && reports.size() > 1 && options.seeds >= 10) {
         const double cs = levelcheck::Slope(casual), ms = levelcheck::Slope(margin);
-        std::printf("\ndifficulty curve: casual wins fall by %.2f a map, the margin by %.1f frames a map\n",
-                    -cs, -ms);
+        std::printf(
+            "\ndifficulty curve: casual wins fall by %.2f a map, the margin by %.1f frames a map\n",
+            -cs, -ms);
         if (cs >= 0 || ms >= 0) {
             std::printf("the difficulty does not rise from map 1 to map %d\n", maps);
             ++failed;

@@ -14,8 +14,12 @@ const char* PrefabTable::Vehicle(const std::string& kind) {
     if (kind == "truck") return "Scene/Battle/Vehicles/Truck";
     return nullptr;
 }
-const char* PrefabTable::Player() { return "Scene/Battle/Roles/Player"; }
-const char* PrefabTable::Rival() { return "Scene/Battle/Roles/Enemy"; }
+const char* PrefabTable::Player() {
+    return "Scene/Battle/Roles/Player";
+}
+const char* PrefabTable::Rival() {
+    return "Scene/Battle/Roles/Enemy";
+}
 
 namespace {
 
@@ -64,9 +68,9 @@ ojson Mesh(const std::string& name, ojson position, ojson scale, const std::stri
     n["name"] = name;
     n["position"] = std::move(position);
     n["scale"] = std::move(scale);
-    n["components"] = ojson::array(
-        {ojson{{"type", "MeshFilter"}, {"mesh", mesh}},
-         ojson{{"type", "MeshRenderer"}, {"material", ojson{{"color", color}}}}});
+    n["components"] =
+        ojson::array({ojson{{"type", "MeshFilter"}, {"mesh", mesh}},
+                      ojson{{"type", "MeshRenderer"}, {"material", ojson{{"color", color}}}}});
     return n;
 }
 
@@ -117,8 +121,8 @@ ojson Vehicle(const Layout& l, int lane, size_t index, const json& v) {
     n["prefab"] = prefab;
     n["name"] = name;
     n["position"] = V3(0, 0, v[1].get<double>());
-    ojson overrides = ojson::array(
-        {ojson{{"path", ""}, {"type", "Vehicle"}, {"speed", v[2].get<double>()}}});
+    ojson overrides =
+        ojson::array({ojson{{"path", ""}, {"type", "Vehicle"}, {"speed", v[2].get<double>()}}});
     if (v.size() > 3 && v[3].is_string()) {
         if (kind != "car") Bad(name + ": only cars take a colour");
         overrides.push_back(
@@ -189,10 +193,12 @@ ojson JumpOutMarkers(const Layout& l, const json& desc) {
             ojson m;
             m["name"] = "JumpOut" + std::to_string(id) + "_" + std::to_string(std::lround(z));
             m["position"] = V3(x, kRiderMarkerY, z);
-            m["components"] = ojson::array({TriggerBox(V3(3, 3, 1.5)),
-                                            ojson{{"type", "JumpOutCarTrigger"}, {"dir", V3(dir, 0, 0)}}});
-            m["children"] = ojson::array({Mesh("Gantry", V3(0, 1.6, 0), V3(3, 0.12, 0.3), "#3DDC97"),
-                                          Mesh("Arrow", V3(1.2 * dir, 1.6, 0), V3(0.5, 0.3, 0.3), "#3DDC97")});
+            m["components"] =
+                ojson::array({TriggerBox(V3(3, 3, 1.5)),
+                              ojson{{"type", "JumpOutCarTrigger"}, {"dir", V3(dir, 0, 0)}}});
+            m["children"] =
+                ojson::array({Mesh("Gantry", V3(0, 1.6, 0), V3(3, 0.12, 0.3), "#3DDC97"),
+                              Mesh("Arrow", V3(1.2 * dir, 1.6, 0), V3(0.5, 0.3, 0.3), "#3DDC97")});
             markers.push_back(std::move(m));
         }
     }
@@ -224,18 +230,18 @@ ojson WinSteps(const json& desc) {
     const double first = w[0].get<double>(), gap = w[1].get<double>();
     const int count = w[2].get<int>();
     ojson steps = ojson::array();
-    static const char* kPlates[] = {"#F6E27A", "#F2C14E", "#F08A4B", "#E0603F", "#C8413B",
-                                    "#A8324A"};
+    static const char* kPlates[] = {"#F6E27A", "#F2C14E", "#F08A4B",
+                                    "#E0603F", "#C8413B", "#A8324A"};
     for (int i = 0; i < count; ++i) {
         const std::string name = "Step" + std::to_string(i + 1);
         ojson s;
         s["name"] = name;
         s["position"] = V3(0, 0.5, first + gap * i);
-        s["components"] = ojson::array(
-            {TriggerBox(V3(2.4, 1, 2.5)),
-             ojson{{"type", "WinStepTrigger"},
-                   {"multi", i + 1},
-                   {"hitFX", "LogicObjects/WinSteps/" + name + "/hitFX"}}});
+        s["components"] =
+            ojson::array({TriggerBox(V3(2.4, 1, 2.5)),
+                          ojson{{"type", "WinStepTrigger"},
+                                {"multi", i + 1},
+                                {"hitFX", "LogicObjects/WinSteps/" + name + "/hitFX"}}});
         ojson fx = Mesh("hitFX", V3(0, 0.3, 0), V3(1.2, 0.4, 1.2), "#FFF3B0", "Sphere");
         fx["active"] = false;
         s["children"] = ojson::array(
@@ -308,15 +314,14 @@ ojson Props(const json& desc) {
                 ojson g;
                 g["name"] = plus ? "Plus" : "Minus";
                 g["position"] = V3(plus ? -gap / 2 : gap / 2, 0, 0);
-                g["components"] = ojson::array(
-                    {TriggerBox(V3(gap, 2.4, 0.4), V3(0, 1.2, 0)),
-                     ojson{{"type", "Portal"},
-                           {"positive", plus},
-                           {"text", plus ? "+1" : "-1"},
-                           {"positiveMaterial", kPositiveMaterial},
-                           {"negativeMaterial", kNegativeMaterial}}});
-                g["children"] = ojson::array({Mesh("Pane", V3(0, 1.2, 0), V3(gap, 2.4, 0.1),
-                                                   plus ? "#33CC33" : "#CC3333")});
+                g["components"] = ojson::array({TriggerBox(V3(gap, 2.4, 0.4), V3(0, 1.2, 0)),
+                                                ojson{{"type", "Portal"},
+                                                      {"positive", plus},
+                                                      {"text", plus ? "+1" : "-1"},
+                                                      {"positiveMaterial", kPositiveMaterial},
+                                                      {"negativeMaterial", kNegativeMaterial}}});
+                g["children"] = ojson::array(
+                    {Mesh("Pane", V3(0, 1.2, 0), V3(gap, 2.4, 0.1), plus ? "#33CC33" : "#CC3333")});
                 gates.push_back(std::move(g));
             }
             pair["children"] = std::move(gates);
@@ -327,8 +332,8 @@ ojson Props(const json& desc) {
             m["name"] = "Spinner" + tag;
             m["position"] = V3(x, 0, z);
             ojson bar = Mesh("Bar", V3(0, 3, 0), V3(5, 0.3, 0.3), "#F2F2F2");
-            bar["components"].push_back(
-                ojson{{"type", "Rotate"}, {"speed", Num(p, "speed", 1)}, {"eulerAngles", V3(0, 0, 90)}});
+            bar["components"].push_back(ojson{
+                {"type", "Rotate"}, {"speed", Num(p, "speed", 1)}, {"eulerAngles", V3(0, 0, 90)}});
             m["children"] = ojson::array(
                 {Mesh("Mast", V3(0, 1.5, 0), V3(0.3, 3, 0.3), "#8C8C8C"), std::move(bar)});
             props.push_back(std::move(m));
@@ -341,14 +346,14 @@ ojson Props(const json& desc) {
             ojson points = ojson::array();
             for (size_t k = 0; k < pts.size(); ++k) {
                 const auto [x, z] = XZ(pts[k], "path");
-                points.push_back(ojson{{"name", "P" + std::to_string(k)},
-                                       {"position", V3(x - x0, 0, z - z0)}});
+                points.push_back(
+                    ojson{{"name", "P" + std::to_string(k)}, {"position", V3(x - x0, 0, z - z0)}});
             }
             ojson holder;
             holder["name"] = name;
             holder["children"] = ojson::array();
-            ojson mover = Mesh("Mover", V3(x0, y, z0), V3(1.2, 1.2, 1.2), p.value("color", "#C07BE0"),
-                               "Sphere");
+            ojson mover = Mesh("Mover", V3(x0, y, z0), V3(1.2, 1.2, 1.2),
+                               p.value("color", "#C07BE0"), "Sphere");
             mover["components"].push_back(ojson{{"type", "MovePathObj"},
                                                 {"pointsParent", "Props/" + name + "/Points"},
                                                 {"moveSpeed", Num(p, "speed", 2)}});
@@ -365,10 +370,9 @@ ojson Props(const json& desc) {
             m["name"] = "Obstacle" + tag;
             m["layer"] = "Block";
             m["position"] = V3(x, 0, z);
-            m["components"] = ojson::array({ojson{{"type", "BoxCollider"},
-                                                  {"size", V3(w, h, d)},
-                                                  {"center", V3(0, h / 2, 0)}},
-                                            ojson{{"type", "Obstacle"}}});
+            m["components"] = ojson::array(
+                {ojson{{"type", "BoxCollider"}, {"size", V3(w, h, d)}, {"center", V3(0, h / 2, 0)}},
+                 ojson{{"type", "Obstacle"}}});
             m["children"] = ojson::array({Mesh("Crate", V3(0, h / 2, 0), V3(w, h, d), "#B5835A")});
             props.push_back(std::move(m));
         } else if (p.contains("carry")) {
@@ -402,15 +406,25 @@ struct Style {
 };
 
 const Style& StyleOf(const std::string& name) {
-    static const Style kMeadow{"#6E9E5A", "#6B4A2F", {"#3F7D3A", "#4E9A45", "#2F6A34"},
+    static const Style kMeadow{"#6E9E5A",
+                               "#6B4A2F",
+                               {"#3F7D3A", "#4E9A45", "#2F6A34"},
                                {"#D9C7A7", "#C9A27E", "#E6DCC8", "#B98B6A"}};
-    static const Style kCity{"#7D8A72", "#5E4631", {"#3C6E47", "#507F52", "#2E5C3C"},
+    static const Style kCity{"#7D8A72",
+                             "#5E4631",
+                             {"#3C6E47", "#507F52", "#2E5C3C"},
                              {"#9AA5B1", "#7F8C99", "#C2C9D1", "#5F6B78"}};
-    static const Style kDesert{"#D8B980", "#7A5A3A", {"#7F9B4A", "#93A957", "#6D8A3F"},
+    static const Style kDesert{"#D8B980",
+                               "#7A5A3A",
+                               {"#7F9B4A", "#93A957", "#6D8A3F"},
                                {"#E3C99A", "#CFA978", "#EAD7B5", "#B88B5A"}};
-    static const Style kCoast{"#8FBF6A", "#6B4A2F", {"#2F8F5A", "#3FA36A", "#257A4C"},
+    static const Style kCoast{"#8FBF6A",
+                              "#6B4A2F",
+                              {"#2F8F5A", "#3FA36A", "#257A4C"},
                               {"#F2EFE6", "#9CC5E0", "#F5D6A1", "#E0A59C"}};
-    static const Style kNight{"#3E5A45", "#3A2A1E", {"#244A33", "#2E5A3E", "#1C3A29"},
+    static const Style kNight{"#3E5A45",
+                              "#3A2A1E",
+                              {"#244A33", "#2E5A3E", "#1C3A29"},
                               {"#3A4150", "#4A5263", "#2E3442", "#555E70"}};
     if (name == "city") return kCity;
     if (name == "desert") return kDesert;
@@ -501,15 +515,16 @@ ojson GenerateMap(const json& desc) {
     const double roadMid = (l.right() + l.left()) / 2;
 
     ojson root;
-    root["components"] = ojson::array({ojson{{"type", "MBattle3DScene"},
-                                             {"m_MapId", id},
-                                             {"level", id},
-                                             {"m_Camera", "CameraRig/Main Camera"},
-                                             {"m_LogicItemsParent", "LogicObjects"},
-                                             {"editEnemyMode", false},
-                                             {"ambientColor", desc.value("ambient", json::array({0.55, 0.55, 0.6, 1}))},
-                                             {"fogColor", fog},
-                                             {"fogDensity", fogDensity}}});
+    root["components"] = ojson::array(
+        {ojson{{"type", "MBattle3DScene"},
+               {"m_MapId", id},
+               {"level", id},
+               {"m_Camera", "CameraRig/Main Camera"},
+               {"m_LogicItemsParent", "LogicObjects"},
+               {"editEnemyMode", false},
+               {"ambientColor", desc.value("ambient", json::array({0.55, 0.55, 0.6, 1}))},
+               {"fogColor", fog},
+               {"fogDensity", fogDensity}}});
     ojson children = ojson::array();
 
     ojson rig;
@@ -530,17 +545,20 @@ ojson GenerateMap(const json& desc) {
                                                   {"nearClipPlane", 0.3},
                                                   {"farClipPlane", Num(desc, "farClip", 250)}}})}},
          ojson{{"name", "CamBeginPos"}, {"position", V3(0, 9, -11)}, {"rotation", Euler(28, 0, 0)}},
-         ojson{{"name", "CamFollowPos"}, {"position", V3(0, 5.5, -7)}, {"rotation", Euler(30, 0, 0)}},
-         ojson{{"name", "CamEndPos"}, {"position", V3(5, 7, -8)}, {"rotation", Euler(30, -29, 0)}}});
+         ojson{
+             {"name", "CamFollowPos"}, {"position", V3(0, 5.5, -7)}, {"rotation", Euler(30, 0, 0)}},
+         ojson{
+             {"name", "CamEndPos"}, {"position", V3(5, 7, -8)}, {"rotation", Euler(30, -29, 0)}}});
     children.push_back(std::move(rig));
 
-    children.push_back(ojson{
-        {"name", "Directional Light"},
-        {"rotation", Euler(50, -30, 0)},
-        {"components", ojson::array({ojson{{"type", "Light"},
-                                           {"m_Type", 1},
-                                           {"color", desc.value("light", json::array({1, 0.96, 0.9, 1}))},
-                                           {"intensity", 1}}})}});
+    children.push_back(
+        ojson{{"name", "Directional Light"},
+              {"rotation", Euler(50, -30, 0)},
+              {"components",
+               ojson::array({ojson{{"type", "Light"},
+                                   {"m_Type", 1},
+                                   {"color", desc.value("light", json::array({1, 0.96, 0.9, 1}))},
+                                   {"intensity", 1}}})}});
 
     const Style& style = StyleOf(desc["scenery"].value("style", "meadow"));
     ojson ground;
@@ -562,8 +580,10 @@ ojson GenerateMap(const json& desc) {
         groundParts.push_back(Mesh("Line" + std::to_string(id), V3(x, 0.012, 0),
                                    V3(0.15, 0.012, groundLen), "#F4F1EA"));
     }
-    groundParts.push_back(Mesh("KerbL", V3(l.left() - 0.2, 0.1, 0), V3(0.4, 0.2, groundLen), "#C9C9C9"));
-    groundParts.push_back(Mesh("KerbR", V3(l.right() + 0.2, 0.1, 0), V3(0.4, 0.2, groundLen), "#C9C9C9"));
+    groundParts.push_back(
+        Mesh("KerbL", V3(l.left() - 0.2, 0.1, 0), V3(0.4, 0.2, groundLen), "#C9C9C9"));
+    groundParts.push_back(
+        Mesh("KerbR", V3(l.right() + 0.2, 0.1, 0), V3(0.4, 0.2, groundLen), "#C9C9C9"));
     ground["children"] = std::move(groundParts);
     children.push_back(std::move(ground));
 
@@ -574,20 +594,34 @@ ojson GenerateMap(const json& desc) {
         {"name", "Walls"},
         {"children",
          ojson::array(
-             {ojson{{"name", "WallL"}, {"layer", "Block"}, {"position", V3(-wallX, 2, wallMid)},
-                    {"components", ojson::array({ojson{{"type", "BoxCollider"}, {"size", V3(1, 4, wallLen)}}})}},
-              ojson{{"name", "WallR"}, {"layer", "Block"}, {"position", V3(wallX, 2, wallMid)},
-                    {"components", ojson::array({ojson{{"type", "BoxCollider"}, {"size", V3(1, 4, wallLen)}}})}},
-              ojson{{"name", "WallBack"}, {"layer", "Block"}, {"position", V3(0, 2, backWall)},
-                    {"components", ojson::array({ojson{{"type", "BoxCollider"}, {"size", V3(2 * wallX + 2, 4, 1)}}})}},
-              ojson{{"name", "WallFront"}, {"layer", "Block"}, {"position", V3(0, 2, frontWall)},
-                    {"components", ojson::array({ojson{{"type", "BoxCollider"}, {"size", V3(2 * wallX + 2, 4, 1)}}})}}})}});
+             {ojson{{"name", "WallL"},
+                    {"layer", "Block"},
+                    {"position", V3(-wallX, 2, wallMid)},
+                    {"components",
+                     ojson::array({ojson{{"type", "BoxCollider"}, {"size", V3(1, 4, wallLen)}}})}},
+              ojson{{"name", "WallR"},
+                    {"layer", "Block"},
+                    {"position", V3(wallX, 2, wallMid)},
+                    {"components",
+                     ojson::array({ojson{{"type", "BoxCollider"}, {"size", V3(1, 4, wallLen)}}})}},
+              ojson{{"name", "WallBack"},
+                    {"layer", "Block"},
+                    {"position", V3(0, 2, backWall)},
+                    {"components", ojson::array({ojson{{"type", "BoxCollider"},
+                                                       {"size", V3(2 * wallX + 2, 4, 1)}}})}},
+              ojson{{"name", "WallFront"},
+                    {"layer", "Block"},
+                    {"position", V3(0, 2, frontWall)},
+                    {"components", ojson::array({ojson{{"type", "BoxCollider"},
+                                                       {"size", V3(2 * wallX + 2, 4, 1)}}})}}})}});
 
     ojson logic = Roads(l, desc);
     const auto [px, pz] = XZ(desc.value("player", json::array({0, 0})), "player");
     const auto [ex, ez] = XZ(desc.value("rival", json::array({0, 6})), "rival");
-    logic.push_back(ojson{{"prefab", PrefabTable::Player()}, {"name", "Player"}, {"position", V3(px, 0, pz)}});
-    logic.push_back(ojson{{"prefab", PrefabTable::Rival()}, {"name", "Enemy"}, {"position", V3(ex, 0, ez)}});
+    logic.push_back(
+        ojson{{"prefab", PrefabTable::Player()}, {"name", "Player"}, {"position", V3(px, 0, pz)}});
+    logic.push_back(
+        ojson{{"prefab", PrefabTable::Rival()}, {"name", "Enemy"}, {"position", V3(ex, 0, ez)}});
     logic.push_back(Goal(l, 2 * wallX));
     logic.push_back(JumpOutMarkers(l, desc));
     logic.push_back(JumpPads(desc));
@@ -620,7 +654,8 @@ std::string Inline(const ojson& v) {
     // Whole numbers as the hand-written assets have them: 9, not 9.0.
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        if (d == std::floor(d) && std::fabs(d) < 1e9) return std::to_string(static_cast<long long>(d));
+        if (d == std::floor(d) && std::fabs(d) < 1e9)
+            return std::to_string(static_cast<long long>(d));
     }
     return v.dump();
 }

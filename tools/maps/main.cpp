@@ -38,10 +38,14 @@ int main(int argc, char** argv) {
     bool check = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--in" && i + 1 < argc) in = argv[++i];
-        else if (a == "--out" && i + 1 < argc) out = argv[++i];
-        else if (a == "--check") check = true;
-        else return Usage();
+        if (a == "--in" && i + 1 < argc)
+            in = argv[++i];
+        else if (a == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (a == "--check")
+            check = true;
+        else
+            return Usage();
     }
     if (in.empty() || out.empty()) return Usage();
     std::map<std::string, fs::path> maps;

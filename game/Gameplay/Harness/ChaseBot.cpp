@@ -4,12 +4,12 @@
 
 #include "engine/core/Node.hpp"
 #include "engine/physics/Collider.hpp"
+#include "game/Battle/Battle3DScene.hpp"
 #include "game/Gameplay/Enemy/Enemy.hpp"
 #include "game/Gameplay/FSM/ActionStateType.hpp"
 #include "game/Gameplay/FSM/ActionStates.hpp"
 #include "game/Gameplay/Player/Player.hpp"
 #include "game/Gameplay/Trigger/JumpOutCarTrigger.hpp"
-#include "game/Battle/Battle3DScene.hpp"
 #include "game/Gameplay/Vehicle/Road.hpp"
 #include "game/Gameplay/Vehicle/Vehicle.hpp"
 
@@ -140,8 +140,8 @@ JoypadOp ChaseBot::Drive(LevelHarness& harness) {
             }
             if (pos.y >= ride->topPosY() - 0.1f) {
                 // The climb toward the path left the bot riding toward it.
-                m_RideDir = Sign((rival ? rival->node().position().x : 0.0f) -
-                                 ride->node().position().x);
+                m_RideDir =
+                    Sign((rival ? rival->node().position().x : 0.0f) - ride->node().position().x);
                 Enter(Phase::Ride);
                 return JoypadOp::Stop();
             }
@@ -165,9 +165,9 @@ JoypadOp ChaseBot::Drive(LevelHarness& harness) {
                 // the ride ends where the road loops back.
                 if (!jumpNow) return stop();
                 m_RideDir = 0;
-                return move({Sign((rival ? rival->node().position().x : 0.0f) -
-                                  ride->node().position().x),
-                             0});
+                return move(
+                    {Sign((rival ? rival->node().position().x : 0.0f) - ride->node().position().x),
+                     0});
             }
             const float want = jumpNow ? markerDir : -markerDir;
             // Now and then the nudge is given again, in case the last one went astray.

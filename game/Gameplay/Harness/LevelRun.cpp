@@ -52,6 +52,7 @@ std::string LevelUsage() {
 std::string TakeLevelArguments(std::vector<std::string>& args,
                                std::optional<LevelRunOptions>& level) {
     std::vector<std::string> rest;
+    bool levelGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a != "--map" && a != "--level" && a != "--bot" && a != "--level-script") {
@@ -66,6 +67,7 @@ std::string TakeLevelArguments(std::vector<std::string>& args,
             if (!ParseCount(v, level->mapId)) return "--map needs a map number of 1 or more";
         } else if (a == "--level") {
             if (!ParseCount(v, level->level)) return "--level needs a level number of 1 or more";
+            levelGiven = true;
         } else if (a == "--bot") {
             if (v != "chase" && v != "random") return "--bot is chase or random";
             if (level->driver == LevelRunOptions::Driver::Script)
@@ -80,6 +82,8 @@ std::string TakeLevelArguments(std::vector<std::string>& args,
             level->levelScript = v;
         }
     }
+    // A map on its own plays as the level flow plays it: level N is the level of map N.
+    if (level && !levelGiven) level->level = level->mapId;
     args = std::move(rest);
     return {};
 }

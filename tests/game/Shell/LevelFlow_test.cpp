@@ -110,8 +110,8 @@ struct MapCase {
 TEST_F(LevelFlowTest, MapsFollowTheLevelUpToTheLoopAndAGivenMapIsKept) {
     MGame* game = Started();
     ASSERT_NE(game, nullptr);
-    ASSERT_EQ(game->battleDataConfig()->loopMaxLevel, 10);
-    for (const MapCase& c : {MapCase{1, 0, 1}, MapCase{10, 0, 10}, MapCase{11, 4, 4},
+    ASSERT_EQ(game->battleDataConfig()->loopMaxLevel, 20);
+    for (const MapCase& c : {MapCase{1, 0, 1}, MapCase{20, 0, 20}, MapCase{21, 4, 4},
                              MapCase{3, 7, 7}, MapCase{25, 10, 10}})
         EXPECT_EQ(game->GetBattleData(c.level, c.mapId)->mapId, c.expectedMap)
             << "level " << c.level << " map " << c.mapId;
@@ -123,15 +123,15 @@ TEST_F(LevelFlowTest, LoopedLevelsDrawAMapAfreshOnEveryCall) {
     Random::InitState(2024);
     RandomGenerator expected(2024);
     std::set<int> seen;
-    for (int i = 0; i < 40; ++i) {
-        const int mapId = game->GetBattleData(11, 0)->mapId;
-        EXPECT_EQ(mapId, expected.Range(1, 11)) << "draw " << i;
+    for (int i = 0; i < 80; ++i) {
+        const int mapId = game->GetBattleData(21, 0)->mapId;
+        EXPECT_EQ(mapId, expected.Range(1, 21)) << "draw " << i;
         EXPECT_GE(mapId, 1);
-        EXPECT_LE(mapId, 10);
+        EXPECT_LE(mapId, 20);
         seen.insert(mapId);
     }
     EXPECT_GT(seen.size(), 1u) << "a retry may draw another map";
-    EXPECT_EQ(seen.count(10), 1u) << "the last map is drawn too";
+    EXPECT_EQ(seen.count(20), 1u) << "the last map is drawn too";
 }
 
 TEST_F(LevelFlowTest, TheFirstEntryIntoALevelIsMarkedAtOnce) {

@@ -195,11 +195,12 @@ TEST_F(Map01Test, FourLanesWithTheirMarkersAndTrafficThatDoesNotOverlap) {
         EXPECT_TRUE(road.beginPos->IsChildOf(road.node()));
         EXPECT_TRUE(road.endPos->IsChildOf(road.node()));
         EXPECT_EQ(Vec3::Distance(road.beginPos->position(), {laneX[i], 0, -25}), 0);
-        EXPECT_EQ(Vec3::Distance(road.endPos->position(), {laneX[i], 0, 125}), 0);
+        // Far enough past the goal that the follow camera never sees a vehicle loop back.
+        EXPECT_EQ(Vec3::Distance(road.endPos->position(), {laneX[i], 0, 230}), 0);
     }
 
     auto vehicles = All<Vehicle>(logic);
-    EXPECT_GE(vehicles.size(), 12u);
+    EXPECT_GE(vehicles.size(), 20u);
     std::map<int, int> perLane;
     std::set<float> speeds;
     std::vector<Bounds> bodies;
@@ -212,7 +213,7 @@ TEST_F(Map01Test, FourLanesWithTheirMarkersAndTrafficThatDoesNotOverlap) {
         ++perLane[road->roadId];
         EXPECT_NEAR(n.position().x, road->node().position().x, kEps);
         EXPECT_GE(n.position().z, -20 - kEps);
-        EXPECT_LE(n.position().z, 100 + kEps);
+        EXPECT_LE(n.position().z, 200 + kEps);
         speeds.insert(v->speed);
 
         const auto* body = n.GetComponent<Rigidbody>();
@@ -228,7 +229,7 @@ TEST_F(Map01Test, FourLanesWithTheirMarkersAndTrafficThatDoesNotOverlap) {
         EXPECT_TRUE(std::fabs(top - kCarTop) < kEps || std::fabs(top - kTruckTop) < kEps) << top;
         bodies.push_back(box->bounds());
     }
-    for (int id = 1; id <= 4; ++id) EXPECT_GE(perLane[id], 3) << "lane " << id;
+    for (int id = 1; id <= 4; ++id) EXPECT_GE(perLane[id], 5) << "lane " << id;
     EXPECT_GE(speeds.size(), 4u) << "mixed speeds";
     for (size_t i = 0; i < bodies.size(); ++i) {
         // The median between the inner lanes is free of traffic.
@@ -257,7 +258,7 @@ TEST_F(Map01Test, TheGoalSpansTheRoadAndKnowsTheEscapePoint) {
     EXPECT_EQ(Vec3::Distance(checkers[0]->enemyEscapePos->position(), {0, 0, 110}), 0);
 }
 
-TEST_F(Map01Test, JumpOutMarkersSitAtRiderHeightOverTheInnerLanesPointingToTheMedian) {
+TEST_F(Map01Test, JumpOutMarkersSitAtRiderHeightOverEveryLanePointingToTheMedian) {
     Node* map = Load(kMapPath);
     ASSERT_NE(map, nullptr);
     auto markers = All<JumpOutCarTrigger>(*map);
@@ -267,7 +268,7 @@ TEST_F(Map01Test, JumpOutMarkersSitAtRiderHeightOverTheInnerLanesPointingToTheMe
         const Bounds b = TriggerBox(*m);
         const int x = static_cast<int>(std::lround(b.center.x * 2));  // in half units
         places.insert({x, static_cast<int>(std::lround(b.center.z))});
-        EXPECT_TRUE(x == -5 || x == 5) << "over the lane at x = -2.5 or 2.5";
+        EXPECT_TRUE(x == -15 || x == -5 || x == 5 || x == 15) << "over a lane";
         EXPECT_EQ(Vec3::Distance(m->dir, {x < 0 ? 1.0f : -1.0f, 0, 0}), 0) << "toward the median";
         EXPECT_NEAR(b.size().x, 3, kEps);
         EXPECT_NEAR(b.size().y, 3, kEps);
@@ -278,8 +279,10 @@ TEST_F(Map01Test, JumpOutMarkersSitAtRiderHeightOverTheInnerLanesPointingToTheMe
             EXPECT_GT(b.max().y, top + kRiderHeight * 0.5f) << top;
         }
     }
-    const std::set<std::pair<int, int>> expected = {{-5, 30}, {5, 30},  {-5, 55},
-                                                    {5, 55},  {-5, 80}, {5, 80}};
+    // Every lane a rider can be carried along has its way off before the goal.
+    std::set<std::pair<int, int>> expected;
+    for (int z : {30, 55, 80})
+        for (int x : {-15, -5, 5, 15}) expected.insert({x, z});
     EXPECT_EQ(places, expected);
 }
 

@@ -37,7 +37,7 @@ TEST(LevelArguments, LevelFlagsAreTakenAndTheRestIsLeftForTheHost) {
          true,
          {"--frames", "9"},
          2,
-         1,
+         2,
          LevelRunOptions::Driver::Device},
         {{"--level", "4"}, true, {}, 1, 4, LevelRunOptions::Driver::Device},
         {{"--seed", "3", "--bot", "chase", "--headless"},
