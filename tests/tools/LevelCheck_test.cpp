@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The shipped store with map 1 replaced by one made from a changed description: everything
-// else is the real thing, linked in.
+// else is the real thing, hard-linked in (the store refuses links that lead out of it).
 class BrokenMapStore {
   public:
     explicit BrokenMapStore(const std::function<void(nlohmann::json&)>& change) {
@@ -27,7 +27,7 @@ class BrokenMapStore {
         fs::remove_all(m_Dir);
         Link(real, m_Dir, fs::path("Scene") / "Battle" / "场景");
         const fs::path maps = m_Dir / "Scene" / "Battle" / "场景";
-        fs::create_directory_symlink(real / "Scene" / "Battle" / "场景" / "Props", maps / "Props");
+        Place(real / "Scene" / "Battle" / "场景" / "Props", maps / "Props");
         std::ifstream in(fs::path(ROADCHASE_SOURCE_DIR) / "tools" / "maps" / "01.json");
         nlohmann::json d = nlohmann::json::parse(in);
         change(d);
@@ -42,7 +42,19 @@ class BrokenMapStore {
     }
 
   private:
-    // Mirrors `from` into `to` by links, except along `keep`, which becomes real folders.
+    // A file hard-linked (copied where it cannot be), a folder made anew with its contents.
+    static void Place(const fs::path& from, const fs::path& to) {
+        if (fs::is_directory(from)) {
+            fs::create_directories(to);
+            for (const auto& e : fs::directory_iterator(from))
+                Place(e.path(), to / e.path().filename());
+            return;
+        }
+        std::error_code ec;
+        fs::create_hard_link(from, to, ec);
+        if (ec) fs::copy_file(from, to);
+    }
+    // Mirrors `from` into `to`, except along `keep`, whose last folder is left empty.
     static void Link(const fs::path& from, const fs::path& to, const fs::path& keep) {
         fs::create_directories(to);
         if (keep.empty()) return;
@@ -53,7 +65,7 @@ class BrokenMapStore {
             if (e.path().filename() == head)
                 Link(e.path(), to / head, rest);
             else
-                fs::create_symlink(e.path(), to / e.path().filename());
+                Place(e.path(), to / e.path().filename());
         }
     }
     fs::path m_Dir;

@@ -130,7 +130,8 @@ TEST_F(ResultScreenTest, AClosedOrFailedVideoNeitherMultipliesNorSkips) {
     test::FakeAdController::Raise(ads.videoFailedToShow, "network down");
     EXPECT_EQ(Game::s_CurLevel(), 1);
     ASSERT_NE(game->noticePanel(), nullptr);
-    EXPECT_EQ(game->noticePanel()->contentText, "network down");
+    ASSERT_TRUE(game->noticePanel()->contentText);
+    EXPECT_EQ(game->noticePanel()->contentText->text(), "network down");
 }
 
 TEST_F(ResultScreenTest, WithoutProvidersSkipShowsNoAdAndALossSkippedByVideoAdvances) {
@@ -138,7 +139,8 @@ TEST_F(ResultScreenTest, WithoutProvidersSkipShowsNoAdAndALossSkippedByVideoAdva
     ASSERT_NE(Finish(false, 0, 0), nullptr);
     LogCapture log;
     ASSERT_TRUE(Press(ResultPanel()->skipBtn));
-    EXPECT_EQ(game->noticePanel()->contentText, "no ad");
+    ASSERT_TRUE(game->noticePanel()->contentText);
+    EXPECT_EQ(game->noticePanel()->contentText->text(), "no ad");
     EXPECT_EQ(Game::s_CurLevel(), 1);
 
     test::FakeAdController& ads = UseFakeAds();
