@@ -63,7 +63,7 @@ class ShowResult final : public EngineSystem {
 };
 
 struct Counts {
-    int panel = 0, star = 0, next = 0, multi = 0, skip = 0, ad = 0, loading = 0;
+    int panel = 0, star = 0, next = 0, multi = 0, skip = 0, ad = 0, coverSkyAndGrass = 0, barFill = 0;
 };
 
 Counts CountColours(const ImageData& image) {
@@ -79,7 +79,9 @@ Counts CountColours(const ImageData& image) {
         c.multi += near(r, g, b, 51, 158, 77);
         c.skip += near(r, g, b, 77, 115, 217);
         c.ad += near(r, g, b, 89, 31, 115);
-        c.loading += near(r, g, b, 41, 107, 158);
+        // The loading cover's picture: its sky (a blue gradient) and its grass.
+        c.coverSkyAndGrass += (b > 200 && b - r > 80) || (g > 150 && g - r > 50 && g - b > 50);
+        c.barFill += std::abs(r - 255) < 24 && std::abs(g - 179) < 24 && std::abs(b - 61) < 24;
     }
     return c;
 }
@@ -146,8 +148,9 @@ TEST_F(ResultWindowTest, TheLevelLoadingScreenCoversTheSwitchWithItsBar) {
     auto image = Show(true, false, "loading_cover.png", true);
     if (!image) GTEST_SKIP() << "no window: " << error;
     const Counts c = CountColours(*image);
-    EXPECT_GT(c.loading, image->width * image->height / 3) << "the cover's sky fills the screen";
-    EXPECT_GT(c.next, 300) << "the orange of the progress bar";
+    EXPECT_GT(c.coverSkyAndGrass, image->width * image->height / 3)
+        << "the cover's sky and grass fill the screen";
+    EXPECT_GT(c.barFill, 300) << "the orange fill of the progress bar";
 }
 
 }  // namespace
