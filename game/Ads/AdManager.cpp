@@ -41,6 +41,41 @@ AdController& AdManager::At(int index) const {
     return *m_AdControllers[static_cast<size_t>(index)];
 }
 
+int AdManager::NextIndex(int index) const {
+    const auto count = static_cast<std::int64_t>(m_AdControllers.size());
+    if (count < 2) return index;
+    return static_cast<int>((static_cast<std::int64_t>(index) + 1) % count);
+}
+
+void AdManager::LogOutOfRange(const char* name, int index) const {
+    GameDebug::LogError(fmt::format("out of range,{0}:{1}   m_AdControllers.Count:{2}", name, index,
+                                    m_AdControllers.size()));
+}
+
+void AdManager::OneShot::Set(AdAction suc, AdAction skip, AdTextAction fail) {
+    onSuc = std::move(suc);
+    onSkip = std::move(skip);
+    onFail = std::move(fail);
+}
+
+void AdManager::OneShot::Succeed() {
+    AdAction call = std::move(onSuc);
+    Clear();
+    if (call) call();
+}
+
+void AdManager::OneShot::Skip() {
+    AdAction call = std::move(onSkip);
+    Clear();
+    if (call) call();
+}
+
+void AdManager::OneShot::Fail(const std::string& msg) {
+    AdTextAction call = std::move(onFail);
+    Clear();
+    if (call) call(msg);
+}
+
 AdTextAction AdManager::Handler(void (AdManager::*fn)(const std::string&)) {
     return [this, life = std::weak_ptr<int>(m_Life), fn](const std::string& msg) {
         if (!life.expired()) (this->*fn)(msg);
@@ -92,9 +127,7 @@ void AdManager::Release() {
 
 void AdManager::LoadVideoAd() {
     if (!IsValid(m_CurVideoIndex)) {
-        GameDebug::LogError(
-            fmt::format("out of range,m_CurVideoIndex:{0}   m_AdControllers.Count:{1}",
-                        m_CurVideoIndex, m_AdControllers.size()));
+        LogOutOfRange("m_CurVideoIndex", m_CurVideoIndex);
         return;
     }
     AdController& controller = At(m_CurVideoIndex);
@@ -110,18 +143,12 @@ void AdManager::LoadVideoAd() {
 void AdManager::PlayVideoAd(AdAction onSuc, AdAction onSkip, AdTextAction onFail) {
     m_GetVideoRes = false;
     m_BeginPlayVideoTime = Time::realtimeSinceStartup();
-    m_OnVideoPlaySuc = std::move(onSuc);
-    m_OnVideoClosed = std::move(onSkip);
-    m_OnVideoPlayFailed = std::move(onFail);
+    m_Video.Set(std::move(onSuc), std::move(onSkip), std::move(onFail));
     if (IsValid(m_CurVideoIndex)) {
         At(m_CurVideoIndex).PlayVideoAd();
     } else {
-        GameDebug::LogError(
-            fmt::format("out of range,m_CurVideoIndex:{0}   m_AdControllers.Count:{1}",
-                        m_CurVideoIndex, m_AdControllers.size()));
-        AdTextAction fail = std::move(m_OnVideoPlayFailed);
-        ClearVideoCallbacks();
-        if (fail) fail(kNoAd);
+        LogOutOfRange("m_CurVideoIndex", m_CurVideoIndex);
+        m_Video.Fail(kNoAd);
     }
     DoActionDelay::DelayAction(videoTimeOutSec, Handler(&AdManager::OnVideoTimeOut));
 }
@@ -133,18 +160,11 @@ void AdManager::OnVideoTimeOut() {
     NextVideoController();
 }
 
-void AdManager::ClearVideoCallbacks() {
-    m_OnVideoPlaySuc = nullptr;
-    m_OnVideoClosed = nullptr;
-    m_OnVideoPlayFailed = nullptr;
-}
-
 void AdManager::NextVideoController() {
     m_GetVideoRes = true;
-    const int count = static_cast<int>(m_AdControllers.size());
-    if (count > 1) {
+    if (m_AdControllers.size() > 1) {
         if (IsValid(m_CurVideoIndex)) At(m_CurVideoIndex).ReleaseVideoEvent();
-        m_CurVideoIndex = (m_CurVideoIndex + 1) % count;
+        m_CurVideoIndex = NextIndex(m_CurVideoIndex);
         if (IsValid(m_CurVideoIndex)) {
             const AdController& next = At(m_CurVideoIndex);
             GameDebug::Log("加载下一类广告：" + ShortTypeName(typeid(next)));
@@ -167,17 +187,13 @@ void AdManager::OnVideoAdOpening() {
 
 void AdManager::OnVideoAdFailedToShow(const std::string& msg) {
     Log::Info("OnVideoAdFailedToShow event received with message: " + msg);
-    AdTextAction fail = std::move(m_OnVideoPlayFailed);
-    ClearVideoCallbacks();
-    if (fail) fail(msg);
+    m_Video.Fail(msg);
     NextVideoController();
 }
 
 void AdManager::OnVideoPlaySuc(const std::string& msg) {
     Log::Info("OnUserEarnedReward event received for " + msg);
-    AdAction suc = std::move(m_OnVideoPlaySuc);
-    ClearVideoCallbacks();
-    if (suc) suc();
+    m_Video.Succeed();
     NextVideoController();
 }
 
@@ -186,9 +202,7 @@ void AdManager::OnVideoAdClosed() {
     if (m_GetVideoRes) {
         Log::Info("Video play suc ,ignore close event");
     } else {
-        AdAction skip = std::move(m_OnVideoClosed);
-        ClearVideoCallbacks();
-        if (skip) skip();
+        m_Video.Skip();
     }
     NextVideoController();
 }
@@ -211,29 +225,18 @@ void AdManager::LoadInterstitialAd() {
 
 void AdManager::ShowInterstitialAd(AdAction onSuc, AdAction onSkip, AdTextAction onFail) {
     m_ShowInterititialSuc = false;
-    m_OnInterstitialPlaySuc = std::move(onSuc);
-    m_OnInterstitialClosed = std::move(onSkip);
-    m_OnInterstitialPlayFailed = std::move(onFail);
+    m_Interstitial.Set(std::move(onSuc), std::move(onSkip), std::move(onFail));
     if (IsValid(m_CurInterstitialIndex)) {
         At(m_CurInterstitialIndex).ShowInterstitialAd();
         return;
     }
-    AdTextAction fail = std::move(m_OnInterstitialPlayFailed);
-    ClearInterstitialCallbacks();
-    if (fail) fail(kNoAd);
-}
-
-void AdManager::ClearInterstitialCallbacks() {
-    m_OnInterstitialPlaySuc = nullptr;
-    m_OnInterstitialClosed = nullptr;
-    m_OnInterstitialPlayFailed = nullptr;
+    m_Interstitial.Fail(kNoAd);
 }
 
 void AdManager::NextInterstitialConrtoller() {
-    const int count = static_cast<int>(m_AdControllers.size());
-    if (count > 1) {
+    if (m_AdControllers.size() > 1) {
         if (IsValid(m_CurInterstitialIndex)) At(m_CurInterstitialIndex).ReleaseInterstitialEvent();
-        m_CurInterstitialIndex = (m_CurInterstitialIndex + 1) % count;
+        m_CurInterstitialIndex = NextIndex(m_CurInterstitialIndex);
     }
     LoadInterstitialAd();
 }
@@ -250,17 +253,13 @@ void AdManager::OnInterstitialAdSuc(const std::string&) {
     Log::Info("OnInterstitialAdSuc event received");
     m_ShowInterititialSuc = true;
     NextInterstitialConrtoller();
-    AdAction suc = std::move(m_OnInterstitialPlaySuc);
-    ClearInterstitialCallbacks();
-    if (suc) suc();
+    m_Interstitial.Succeed();
 }
 
 void AdManager::OnInterstitialAdFail(const std::string& msg) {
     Log::Info("OnInterstitialAdFailedToShow event received");
     NextInterstitialConrtoller();
-    AdTextAction fail = std::move(m_OnInterstitialPlayFailed);
-    ClearInterstitialCallbacks();
-    if (fail) fail(msg);
+    m_Interstitial.Fail(msg);
 }
 
 void AdManager::OnInterstitialAdOpening(const std::string&) {
@@ -274,9 +273,7 @@ void AdManager::OnInterstitialAdClosed(const std::string&) {
         Log::Info("InterstitialAd showed suc,ignore close event");
         return;
     }
-    AdAction skip = std::move(m_OnInterstitialClosed);
-    ClearInterstitialCallbacks();
-    if (skip) skip();
+    m_Interstitial.Skip();
 }
 
 void AdManager::OnInterstitialAdLeavingApplication(const std::string&) {
@@ -290,14 +287,12 @@ void AdManager::ShowBanner() {
     if (count == 0) return;
     int index = curBannerIndex();
     if (index >= count) {
-        GameDebug::LogError(fmt::format(
-            "out of range,curBannerIndex:{0}   m_AdControllers.Count:{1}", index, count));
+        LogOutOfRange("curBannerIndex", index);
         index %= count;
         setCurBannerIndex(index);
     }
     if (!IsValid(index)) {
-        GameDebug::LogError(fmt::format(
-            "out of range,curBannerIndex:{0}   m_AdControllers.Count:{1}", index, count));
+        LogOutOfRange("curBannerIndex", index);
         return;
     }
     AdController& controller = At(index);
@@ -316,20 +311,16 @@ void AdManager::HideBanner() {
     if (IsValid(index)) {
         At(index).HideBanner();
     } else {
-        GameDebug::LogError(
-            fmt::format("out of range,curBannerIndex:{0}   m_AdControllers.Count:{1}", index,
-                        m_AdControllers.size()));
+        LogOutOfRange("curBannerIndex", index);
     }
     NextBannerController();
 }
 
 void AdManager::NextBannerController() {
-    const int count = static_cast<int>(m_AdControllers.size());
     int index = curBannerIndex();
-    if (count > 1) {
+    if (m_AdControllers.size() > 1) {
         if (IsValid(index)) At(index).ReleaseBannerEvent();
-        // The stored index may be anything a damaged preferences file held.
-        index = static_cast<int>((static_cast<std::int64_t>(index) + 1) % count);
+        index = NextIndex(index);
         setCurBannerIndex(index);
     }
     if (IsValid(index)) At(index).LoadBanner();

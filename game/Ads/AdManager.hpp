@@ -50,13 +50,31 @@ class AdManager {
     float videoTimeOutSec = 30;
 
   private:
+    // The success, skip and failure callbacks of one request. Each call takes all three
+    // away before it runs the one it names, so a request is answered at most once and a
+    // callback that makes a new request keeps that one's callbacks.
+    struct OneShot {
+        AdAction onSuc;
+        AdAction onSkip;
+        AdTextAction onFail;
+
+        void Set(AdAction suc, AdAction skip, AdTextAction fail);
+        void Clear() { *this = {}; }
+        void Succeed();
+        void Skip();
+        void Fail(const std::string& msg);
+    };
+
     bool IsValid(int index) const;
+    // The provider after `index` in rotation order; with fewer than two providers the
+    // index stays. Any stored value is safe, a damaged preferences file's included.
+    int NextIndex(int index) const;
+    // The error line for an index that names no provider.
+    void LogOutOfRange(const char* name, int index) const;
     AdController& At(int index) const;
     // Handlers given to providers stop reaching the manager once it is gone.
     AdTextAction Handler(void (AdManager::*fn)(const std::string&));
     AdAction Handler(void (AdManager::*fn)());
-    void ClearVideoCallbacks();
-    void ClearInterstitialCallbacks();
 
     void OnVideoTimeOut();
     void NextVideoController();
@@ -88,14 +106,10 @@ class AdManager {
     std::vector<std::shared_ptr<AdController>> m_AdControllers;
     int m_CurVideoIndex = NotInitIndex;
     int m_CurInterstitialIndex = NotInitIndex;
-    AdTextAction m_OnVideoPlayFailed;
-    AdAction m_OnVideoClosed;
-    AdAction m_OnVideoPlaySuc;
+    OneShot m_Video;
     bool m_GetVideoRes = false;
     float m_BeginPlayVideoTime = 0;
-    AdTextAction m_OnInterstitialPlayFailed;
-    AdAction m_OnInterstitialClosed;
-    AdAction m_OnInterstitialPlaySuc;
+    OneShot m_Interstitial;
     bool m_ShowInterititialSuc = false;
     // Expires with the manager; delayed checks and provider handlers test it.
     std::shared_ptr<int> m_Life = std::make_shared<int>(0);
