@@ -2,6 +2,7 @@
 // settings store and the language tables, and across a restart.
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "framework/Build/AppBuildInfo.hpp"
 #include "game/Battle/BattleUIViewController.hpp"
@@ -153,6 +154,21 @@ TEST_F(SettingsScreenTest, CancellingTheLanguageNoticeReturnsTheListToTheCurrent
 
 namespace rc {
 namespace {
+
+TEST_F(SettingsScreenTest, AClickOnTheSettingsButtonOpensTheScreenAndLeavesTheLevelWaiting) {
+    // The button's centre on the 540 x 960 screen: (40 + 95, 240 + 65) reference units
+    // from the top-left, at half scale.
+    const Vec2 at{67.5f, 960 - 152.5f};
+    Input::BeginFrame();
+    Input::FeedMouseMove(at);
+    Input::FeedMouseButton(0, true);
+    Frames(1);
+    Input::BeginFrame();
+    Input::FeedMouseButton(0, false);
+    Frames(60);
+    EXPECT_NE(level->battleSceneNav()->FindDisplay<GameSettingViewController>(), nullptr);
+    EXPECT_EQ(level->battleController()->state(), 0) << "a press on a button is no joypad move";
+}
 
 TEST_F(SettingsScreenTest, AValueTheStoreAlreadyHasIsNotSavedAgain) {
     OpenSettings();
