@@ -16,10 +16,9 @@ void SettingPanelToggle::DeclareFields(FieldList<SettingPanelToggle>& f) {
 void SettingPanelToggle::Awake() {
     if (!toggle) toggle = GetComponent<Toggle>();
     if (Toggle* t = toggle.get()) {
-        m_Listener =
-            t->onValueChanged().AddListener([self = Ref<SettingPanelToggle>(this)](bool on) {
-                if (SettingPanelToggle* s = self.get()) s->OnToggleValueChange(on);
-            });
+        t->onValueChanged().AddListener([self = Ref<SettingPanelToggle>(this)](bool on) {
+            if (SettingPanelToggle* s = self.get()) s->OnToggleValueChange(on);
+        });
     }
 }
 

@@ -40,7 +40,6 @@ class SettingPanelToggle : public Component {
     ZTransformAnim* TransformAnim();
 
     Ref<ZTransformAnim> m_TransformAnim;
-    int m_Listener = 0;
 };
 
 }  // namespace rc

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/LayoutGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "framework/Utils/GameDebug.hpp"
@@ -99,7 +100,32 @@ void MapListPanel::Init(std::shared_ptr<MapListPanelData> data, IMapListPanel* l
         });
     }
     FitItemParent();
-    if (ScrollRect* scroll = scrollRect.get()) scroll->setVerticalNormalizedPosition(1);
+    ScrollToLastUnlocked();
+}
+
+void MapListPanel::ScrollToLastUnlocked() {
+    ScrollRect* scroll = scrollRect.get();
+    if (!scroll || !scroll->content() || !scroll->viewport()) return;
+    // The rectangles are those of the screen as it is now.
+    Canvas::ForceUpdateCanvases();
+    scroll->setVerticalNormalizedPosition(1);
+    size_t last = 0;
+    for (size_t i = 0; i < m_ItemList.size(); ++i)
+        if (MapListItem* item = m_ItemList[i].get(); item && item->data() && item->data()->active)
+            last = i;
+    Node* parent = itemParent.get();
+    auto* grid = parent ? parent->GetComponent<GridLayoutGroup>() : nullptr;
+    if (!grid || grid->constraint() != GridConstraint::FixedColumnCount) return;
+    // The row of the highest level reached sits a third of the way down the view, so a
+    // player far into the game sees where they are without scrolling.
+    const float row = static_cast<float>(last / static_cast<size_t>(grid->constraintCount()));
+    const float rowTop =
+        static_cast<float>(grid->padding().top) + row * (grid->cellSize().y + grid->spacing().y);
+    const float view = scroll->viewport()->rect().height;
+    const float hidden = scroll->content()->rect().height - view;
+    if (hidden <= 0) return;
+    const float down = Mathf::Clamp(rowTop - view / 3, 0.0f, hidden);
+    scroll->setVerticalNormalizedPosition(1 - down / hidden);
 }
 
 void MapListPanel::FitItemParent() {

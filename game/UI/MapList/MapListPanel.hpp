@@ -92,6 +92,7 @@ class MapListPanel : public PanelCommon {
   private:
     // The grid's height follows its rows, so the scroll view knows how far it goes.
     void FitItemParent();
+    void ScrollToLastUnlocked();
     IMapListPanel* listener() const;
 
     std::shared_ptr<MapListPanelData> m_Data;

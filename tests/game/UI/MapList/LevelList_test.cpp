@@ -5,6 +5,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/RectTransformUtility.hpp"
 #include "game/Battle/BattleUIViewController.hpp"
 #include "game/Shell/Profile/GameUser.hpp"
 #include "game/UI/BattleUI/BattleMainUI.hpp"
@@ -25,6 +26,7 @@ std::shared_ptr<MapListItemData> Item(int level, bool active, int star) {
 class LevelListTest : public test::ShellTest {
   protected:
     void SetUp() override {
+        Input::Reset();
         game = Boot();
         ASSERT_NE(game, nullptr);
         Frames(240);
@@ -40,6 +42,15 @@ class LevelListTest : public test::ShellTest {
         Frames(60);
         return level->battleSceneNav()->FindDisplay<MMapListViewController>();
     }
+    // A rectangle's screen box through the UI camera.
+    static Rect RectOnScreen(const RectTransform& rt) {
+        Canvas::ForceUpdateCanvases();
+        const auto c = RectTransformUtility::GetWorldCorners(rt);
+        Camera* camera = PanelCommon::uiCamera();
+        const Vec2 lo = RectTransformUtility::WorldToScreenPoint(camera, c[0]);
+        const Vec2 hi = RectTransformUtility::WorldToScreenPoint(camera, c[2]);
+        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
     static std::string Label(MapListItem* item) {
         return item->lvText ? item->lvText->text() : "?";
     }
@@ -48,6 +59,9 @@ class LevelListTest : public test::ShellTest {
         for (const auto& s : item->stars) n += s && s->activeSelf() ? 1 : 0;
         return n;
     }
+
+    // Nothing here starts an input frame: what a test fed would stay for the next.
+    void TearDown() override { Input::Reset(); }
 
     MGame* game = nullptr;
     MBattleSceneViewController* level = nullptr;
@@ -111,6 +125,7 @@ TEST_F(LevelListTest, TheLongListScrollsInsideItsMaskAndAChosenLevelIsEntered) {
     Input::FeedMouseMove({270, 480});
     Input::FeedMouseScroll({0, -3});
     Frames(1);
+    Input::BeginFrame();
     EXPECT_GT(content->anchoredPosition().y, top + 100) << "the wheel brings later levels up";
     scroll->setVerticalNormalizedPosition(1);
 
@@ -120,6 +135,25 @@ TEST_F(LevelListTest, TheLongListScrollsInsideItsMaskAndAChosenLevelIsEntered) {
     auto* entered = dynamic_cast<MBattleSceneViewController*>(game->GetActiveScene());
     ASSERT_NE(entered, nullptr);
     EXPECT_EQ(entered->battleData()->level, 3);
+}
+
+TEST_F(LevelListTest, AListOpensWithTheHighestLevelReachedInView) {
+    game->user()->UpdateLevel(45);
+    MapListDisplayController* list = Open();
+    ASSERT_NE(list, nullptr);
+    MapListPanel* panel = list->panel();
+    ASSERT_EQ(panel->itemList().size(), 55u);
+    ScrollRect* scroll = panel->scrollRect.get();
+    const Rect view = RectOnScreen(*scroll->viewport());
+    const Rect reached = RectOnScreen(*panel->itemList()[44]->node().GetComponent<RectTransform>());
+    EXPECT_GE(reached.y, view.y);
+    EXPECT_LE(reached.y + reached.height, view.y + view.height) << "level 45 is in view";
+    EXPECT_LT(scroll->verticalNormalizedPosition(), 0.9f) << "the list is no longer at its top";
+
+    game->user()->UpdateLevel(2);
+    list->Init(MMapListViewController::FromProfile(game->user()));
+    Frames(1);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 0.001f) << "early levels: the top";
 }
 
 TEST_F(LevelListTest, BackReturnsToTheLevelsInterface) {

@@ -2,6 +2,7 @@
 // settings store and the language tables, and across a restart.
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "framework/Build/AppBuildInfo.hpp"
 #include "game/Battle/BattleUIViewController.hpp"
@@ -16,6 +17,7 @@ namespace {
 class SettingsScreenTest : public test::ShellTest {
   protected:
     void SetUp() override {
+        Input::Reset();
         PlayerPrefs::SetString(Localization::LanguageType_Key, "CN");
         game = Boot();
         ASSERT_NE(game, nullptr);
@@ -26,6 +28,8 @@ class SettingsScreenTest : public test::ShellTest {
         ASSERT_NE(ui, nullptr);
         ASSERT_NE(ui->panel(), nullptr);
     }
+    // Nothing here starts an input frame: what a test fed would stay for the next.
+    void TearDown() override { Input::Reset(); }
     // The text of the label at `path` under the level's interface panel.
     std::string UiLabel(const char* path) const {
         Node* n = ui->panel()->node().Find(path);
@@ -153,6 +157,21 @@ TEST_F(SettingsScreenTest, CancellingTheLanguageNoticeReturnsTheListToTheCurrent
 
 namespace rc {
 namespace {
+
+TEST_F(SettingsScreenTest, AClickOnTheSettingsButtonOpensTheScreenAndLeavesTheLevelWaiting) {
+    // The button's centre on the 540 x 960 screen: (40 + 95, 240 + 65) reference units
+    // from the top-left, at half scale.
+    const Vec2 at{67.5f, 960 - 152.5f};
+    Input::BeginFrame();
+    Input::FeedMouseMove(at);
+    Input::FeedMouseButton(0, true);
+    Frames(1);
+    Input::BeginFrame();
+    Input::FeedMouseButton(0, false);
+    Frames(60);
+    EXPECT_NE(level->battleSceneNav()->FindDisplay<GameSettingViewController>(), nullptr);
+    EXPECT_EQ(level->battleController()->state(), 0) << "a press on a button is no joypad move";
+}
 
 TEST_F(SettingsScreenTest, AValueTheStoreAlreadyHasIsNotSavedAgain) {
     OpenSettings();
