@@ -32,25 +32,37 @@ const char* FormatName(std::string_view bytes) {
 
 }  // namespace
 
-std::optional<ImageData> DecodeImage(std::string_view bytes, std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<ImageData> {
+std::optional<std::pair<int, int>> ImageSize(std::string_view bytes, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<std::pair<int, int>> {
         if (error) *error = std::move(why);
         return std::nullopt;
     };
     if (bytes.empty()) return fail("no bytes");
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) return fail("too many bytes");
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &w, &h, &channels))
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                               static_cast<int>(bytes.size()), &w, &h, &channels))
         return fail(fmt::format("{} bytes with no image header that can be read", bytes.size()));
     if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)
         return fail(fmt::format("{} x {} pixels is outside 1 to {} a side", w, h, kMaxImageSide));
+    return std::pair(w, h);
+}
+
+std::optional<ImageData> DecodeImage(std::string_view bytes, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<ImageData> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    const auto size = ImageSize(bytes, error);
+    if (!size) return std::nullopt;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
     stbi_uc* decoded = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
     // stb's reason can be empty or left from probing another format: say what is known.
     if (!decoded)
-        return fail(fmt::format("a {} x {} {} of {} bytes whose pixels do not decode", w, h,
-                                FormatName(bytes), bytes.size()));
+        return fail(fmt::format("a {} x {} {} of {} bytes whose pixels do not decode",
+                                size->first, size->second, FormatName(bytes), bytes.size()));
     ImageData image;
     image.width = w;
     image.height = h;
@@ -101,20 +113,18 @@ std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& file) {
                                file.string(), *size, Resources::kMaxFileBytes));
         return nullptr;
     }
-    const auto bytes = Files::ReadAllText(file);
+    auto bytes = Files::ReadAllText(file);
     if (!bytes) {
         Log::Error(fmt::format("image \"{}\" cannot be read", file.string()));
         return nullptr;
     }
     std::string error;
-    auto image = DecodeImage(*bytes, &error);
-    if (!image) {
+    const auto header = ImageSize(*bytes, &error);
+    if (!header) {
         Log::Error(fmt::format("image \"{}\" is not usable: {}", file.string(), error));
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>(image->width, image->height);
-    texture->mutablePixels() = std::move(image->pixels);
-    return texture;
+    return Texture::Deferred(header->first, header->second, std::move(*bytes), file.string());
 }
 
 }  // namespace rc

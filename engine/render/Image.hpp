@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rc {
@@ -22,6 +23,9 @@ struct ImageData {
 // Images wider or taller than this are refused before they are decoded.
 inline constexpr int kMaxImageSide = 8192;
 
+// The width and height an image file's header gives, when they are within the limit;
+// nullopt and a reason in `error` otherwise. Reads the header only.
+std::optional<std::pair<int, int>> ImageSize(std::string_view bytes, std::string* error);
 // PNG (or JPEG, BMP, TGA: whatever stb_image reads). Nullopt and a reason in `error` when
 // the bytes are not a usable image.
 std::optional<ImageData> DecodeImage(std::string_view bytes, std::string* error);
@@ -32,7 +36,8 @@ std::string EncodePng(int width, int height, const uint8_t* rgbaBottomUp, bool w
 bool WritePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgbaBottomUp,
               bool withAlpha);
 // A texture from an image file; null with one error line naming the file when the file is
-// missing, too large for the store or not an image.
+// missing, too large for the store or has no image header. The pixels are decoded when
+// first used (see Texture); a file whose body then proves broken logs then and is clear.
 std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& file);
 
 }  // namespace rc

@@ -1,9 +1,12 @@
 #include "engine/render/Texture.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/assets/Resources.hpp"
+#include "engine/platform/Log.hpp"
 #include "engine/render/GpuResourceIds.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/SpriteAtlas.hpp"
@@ -45,9 +48,33 @@ uint64_t Texture::NewId() {
     return GpuResourceIds::Next();
 }
 
+std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::string encoded,
+                                           std::string name) {
+    auto texture = std::make_shared<Texture>();
+    texture->width_ = width > 0 ? width : 0;
+    texture->height_ = height > 0 ? height : 0;
+    texture->encoded_ = std::move(encoded);
+    texture->encodedName_ = std::move(name);
+    texture->version_ = 1;
+    return texture;
+}
+
+void Texture::DecodeNow() const {
+    std::string error;
+    auto image = DecodeImage(encoded_, &error);
+    std::string().swap(encoded_);
+    if (image && image->width == width_ && image->height == height_) {
+        pixels_ = std::move(image->pixels);
+        return;
+    }
+    Log::Error(fmt::format("image \"{}\" is not usable: {}", encodedName_,
+                           image ? "its size differs from its header's" : error));
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+}
+
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
-    const uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+    const uint8_t* p = pixels().data() + (static_cast<size_t>(y) * width_ + x) * 4;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Asset.hpp"
@@ -14,7 +15,9 @@ enum class FilterMode { Point, Bilinear };
 
 // An RGBA8 image kept on the CPU side; the renderer uploads it when `version` changes.
 // Sprites, UI images and text labels all draw from textures. The store loads .png files
-// as textures (and as sprites covering the whole image).
+// as textures (and as sprites covering the whole image). A loaded image keeps its file's
+// bytes and decodes them the first time its pixels are asked for, so headless runs, which
+// never draw, never hold the pixels of the images they load.
 class Texture : public Asset {
   public:
     Texture() = default;
@@ -27,6 +30,8 @@ class Texture : public Asset {
           width_(o.width_),
           height_(o.height_),
           pixels_(o.pixels_),
+          encoded_(o.encoded_),
+          encodedName_(o.encodedName_),
           version_(o.version_) {}
     Texture& operator=(const Texture& o) {
         if (this != &o) {
@@ -34,6 +39,8 @@ class Texture : public Asset {
             width_ = o.width_;
             height_ = o.height_;
             pixels_ = o.pixels_;
+            encoded_ = o.encoded_;
+            encodedName_ = o.encodedName_;
             version_ = (version_ > o.version_ ? version_ : o.version_) + 1;
             wrapMode = o.wrapMode;
             filterMode = o.filterMode;
@@ -43,15 +50,28 @@ class Texture : public Asset {
     // Defined with the store's .png loader, so every user of textures links it.
     ~Texture() override;
 
+    // A `width` x `height` texture whose pixels are the image file bytes `encoded`, decoded
+    // on first use. Bytes that then do not decode to that size give one error line naming
+    // `name` and clear pixels.
+    static std::shared_ptr<Texture> Deferred(int width, int height, std::string encoded,
+                                             std::string name);
+
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& pixels() const {
+        Decode();
+        return pixels_;
+    }
     // Rows bottom-up, 4 bytes per pixel, as OpenGL expects.
     std::vector<uint8_t>& mutablePixels() {
+        Decode();
         ++version_;
         return pixels_;
     }
+    // Whether the pixels are in memory (false until a deferred image is first used).
+    bool decoded() const { return encoded_.empty(); }
     void Resize(int width, int height) {
+        encoded_.clear();
         width_ = width > 0 ? width : 0;
         height_ = height > 0 ? height : 0;
         pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
@@ -71,8 +91,17 @@ class Texture : public Asset {
     FilterMode filterMode = FilterMode::Bilinear;
 
   private:
+    void Decode() const {
+        if (!encoded_.empty()) DecodeNow();
+    }
+    void DecodeNow() const;
+
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    // Filled from encoded_ on first use: the pixels stand for the same image before and
+    // after, so decoding changes neither the version nor anything a caller can tell.
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::string encoded_;
+    std::string encodedName_;
     uint64_t version_ = 0;
     uint64_t id_ = NewId();
 

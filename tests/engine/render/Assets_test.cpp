@@ -226,6 +226,33 @@ TEST_F(RenderAssetTest, PngFilesLoadAsTexturesAndSpritesSharingOneImage) {
     EXPECT_NE(log.errors()[0].find("Broken.png"), std::string::npos);
 }
 
+TEST_F(RenderAssetTest, ImagesDecodeOnFirstUseAndABrokenBodyIsReportedThen) {
+    const std::string png = EncodePng(2, 2, Corners().data(), true);
+    Write("UI/Icon.png", png);
+    const auto texture = Resources::Load<Texture>("UI/Icon");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width(), 2);
+    EXPECT_EQ(texture->height(), 2);
+    EXPECT_FALSE(texture->decoded()) << "a run that never draws never holds the pixels";
+    const uint64_t version = texture->version();
+    EXPECT_EQ(texture->GetPixel(1, 0), (Color{0, 1, 0, 1}));
+    EXPECT_TRUE(texture->decoded());
+    EXPECT_EQ(texture->version(), version) << "the same image to the renderer";
+    EXPECT_EQ(Texture(*texture).GetPixel(1, 1).a, 128.0f / 255);
+
+    // The header is sound, the body cut short: it loads, and its first use says why it
+    // shows nothing.
+    Write("UI/Cut.png", png.substr(0, png.size() - 20));
+    LogCapture log;
+    const auto cut = Resources::Load<Texture>("UI/Cut");
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(log.errors().empty());
+    EXPECT_EQ(cut->pixels().size(), 16u);
+    EXPECT_EQ(cut->GetPixel(0, 0), Color::clear());
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("Cut.png"), std::string::npos) << log.errors()[0];
+}
+
 TEST_F(RenderAssetTest, MaterialFieldsTakeStorePathsOrInlineObjects) {
     const auto pixels = Corners();
     Write("Tex/Road.png", EncodePng(2, 2, pixels.data(), true));
