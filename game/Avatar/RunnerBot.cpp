@@ -118,31 +118,34 @@ void RunnerBot::Feed(Avatar& avatar, int frame) {
     if (!m_HaveLine) return;
 
     // Pick the line that stays clear longest, keeping the present one (then the middle) on
-    // a tie.
-    const float current = m_TargetOffset;
-    float best = current;
-    float bestClear = ClearAhead(avatar, m_LinePoint, m_LineRight, current);
-    if (bestClear <= kLookAhead) {
-        const std::array<float, 3> lanes = {0.0f, -kLaneSpacing, kLaneSpacing};
-        const float lateralNow = Vec3::Dot(avatar.node().position() - m_LinePoint, m_LineRight);
-        for (float lane : lanes) {
-            const float clear = ClearAhead(avatar, m_LinePoint, m_LineRight, lane);
-            // A line across the way is only worth it when the lines crossed on the way there
-            // are clear long enough to get across.
-            bool crossable = true;
-            for (float mid : lanes)
-                if ((mid - lateralNow) * (mid - lane) < 0 && std::abs(mid - lateralNow) > 0.5f &&
-                    ClearAhead(avatar, m_LinePoint, m_LineRight, mid) < kCrossing)
-                    crossable = false;
-            if (crossable && clear > bestClear + 0.25f) {
-                best = lane;
-                bestClear = clear;
+    // a tie; looked at a few times a second, as a player glances ahead.
+    if (frame % kPlanEvery == 0) {
+        const float current = m_TargetOffset;
+        float best = current;
+        float bestClear = ClearAhead(avatar, m_LinePoint, m_LineRight, current);
+        if (bestClear <= kLookAhead) {
+            const std::array<float, 3> lanes = {0.0f, -kLaneSpacing, kLaneSpacing};
+            const float lateralNow = Vec3::Dot(avatar.node().position() - m_LinePoint, m_LineRight);
+            for (float lane : lanes) {
+                const float clear = ClearAhead(avatar, m_LinePoint, m_LineRight, lane);
+                // A line across the way is only worth it when the lines crossed on the way there
+                // are clear long enough to get across.
+                bool crossable = true;
+                for (float mid : lanes)
+                    if ((mid - lateralNow) * (mid - lane) < 0 &&
+                        std::abs(mid - lateralNow) > 0.5f &&
+                        ClearAhead(avatar, m_LinePoint, m_LineRight, mid) < kCrossing)
+                        crossable = false;
+                if (crossable && clear > bestClear + 0.25f) {
+                    best = lane;
+                    bestClear = clear;
+                }
             }
+        } else if (current != 0 && ClearAhead(avatar, m_LinePoint, m_LineRight, 0) > kLookAhead) {
+            best = 0;  // back to the middle once it is clear
         }
-    } else if (current != 0 && ClearAhead(avatar, m_LinePoint, m_LineRight, 0) > kLookAhead) {
-        best = 0;  // back to the middle once it is clear
+        m_TargetOffset = best;
     }
-    m_TargetOffset = best;
 
     const Vec3 position = avatar.node().position();
     const float lateral = Vec3::Dot(position - m_LinePoint, m_LineRight);

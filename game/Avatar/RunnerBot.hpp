@@ -38,6 +38,8 @@ class RunnerBot : public RunnerFinger {
     static constexpr float kLookAhead = 14;
     // Way ahead a line must be clear to be crossed on the way to another.
     static constexpr float kCrossing = 7;
+    // Frames between two looks ahead.
+    static constexpr int kPlanEvery = 3;
 
     explicit RunnerBot(uint32_t seed);
     void Feed(Avatar& avatar, int frame) override;
