@@ -1,7 +1,7 @@
 // Records the rival's runs the way a designer does: each route steers the rival through the
 // joypad of a map opened in edit-enemy mode, and the game's own save appends the recording
 // to the recorded-operations file. The shipped file is the result of
-//   ai_recorder --assets assets --out assets/Data/AIDataFile.txt \
+//   ai_recorder --assets assets --out assets/Data/AIDataFile.txt
 //       --list tools/ai_recorder/routes/routes.txt
 // starting from an empty file, so the recordings are reproducible; with --check the file
 // is recorded aside and compared with --out instead of replacing it.

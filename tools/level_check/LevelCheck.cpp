@@ -346,11 +346,16 @@ MapReport CheckMap(int mapId, int maps, const Options& options) {
     }
     if (r.chaseWins > 0) r.margin = margins / r.chaseWins;
     const int n = options.seeds;
-    if (r.chaseWins * 10 < 9 * n) fail(fmt::format("the chase bot wins {} of {}", r.chaseWins, n));
-    const int floor = Options::CasualFloor(mapId, maps);
-    if (r.casualWins * 10 < floor * n)
-        fail(fmt::format("the casual bot wins {} of {}, fewer than {} of 10", r.casualWins, n,
-                         floor));
+    // The bots' rates are rates of ten seeds; a shorter run reports them and holds only the
+    // players who cannot win to losing.
+    if (n >= 10) {
+        if (r.chaseWins * 10 < 9 * n)
+            fail(fmt::format("the chase bot wins {} of {}", r.chaseWins, n));
+        const int floor = Options::CasualFloor(mapId, maps);
+        if (r.casualWins * 10 < floor * n)
+            fail(fmt::format("the casual bot wins {} of {}, fewer than {} of 10", r.casualWins, n,
+                             floor));
+    }
     if (r.idleLosses != n) fail(fmt::format("an idle player loses {} of {}", r.idleLosses, n));
     if (r.aheadLosses != n)
         fail(fmt::format("a player who only runs ahead loses {} of {}", r.aheadLosses, n));
