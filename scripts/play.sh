@@ -16,12 +16,16 @@ jobs="$(nproc 2>/dev/null || echo 2)"
     cmake --build --preset release --target roadchase -j "$jobs"
 )
 
-# Until the game shell enters its levels by itself, the play command opens map 1 to play
-# with the mouse, a finger or the arrow keys, unless a scene or another map is named:
-# `--scene Scene/Launch/FirstScene` starts the game as the program does.
-level=(--map 1)
+# With no arguments the whole game plays, level after level, as the program does. A bot or a
+# level script drives one map, so those open map 1 unless a map is named.
+level=()
+wants_map=false
 for arg in "$@"; do
-    [[ "$arg" == "--scene" || "$arg" == "--map" ]] && level=()
+    case "$arg" in
+        --bot | --level-script | --level) wants_map=true ;;
+        --map | --scene | --runner | --levels) wants_map=false; break ;;
+    esac
 done
+$wants_map && level=(--map 1)
 
 exec "$root/build/release/apps/roadchase/roadchase" "${level[@]}" "$@"
