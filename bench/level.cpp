@@ -1,9 +1,11 @@
 // Whole levels of map 1 played headless at 1/60 s frames, from the start to the outcome:
 // the frame rate of the simulation with the shipped traffic (12 vehicles), with a standard
-// level's 40 vehicles and with ten times the shipped traffic.
+// level's 40 vehicles and with ten times the shipped traffic, and the two heavy ones against
+// each other.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Node.hpp"
@@ -36,6 +38,15 @@ void Traffic(MBattle3DScene& map, int total) {
     }
 }
 
+std::unique_ptr<HeadlessLevel> LoadLevel(bool chase, int vehicles) {
+    auto level = std::make_unique<HeadlessLevel>(7);
+    LevelHarness::Options options;
+    if (vehicles > 0)
+        options.prepareMap = [vehicles](MBattle3DScene& map) { Traffic(map, vehicles); };
+    level->Load(options, chase ? std::make_shared<ChaseBot>() : nullptr);
+    return level;
+}
+
 void RunLevels(benchmark::State& state, bool chase, int vehicles) {
     // The game logs its jumps and exits at error level; the console is not what is measured.
     Log::SetConsoleEnabled(false);
@@ -43,11 +54,7 @@ void RunLevels(benchmark::State& state, bool chase, int vehicles) {
     int wins = 0, levels = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto level = std::make_unique<HeadlessLevel>(7);
-        LevelHarness::Options options;
-        if (vehicles > 0)
-            options.prepareMap = [vehicles](MBattle3DScene& map) { Traffic(map, vehicles); };
-        level->Load(options, chase ? std::make_shared<ChaseBot>() : nullptr);
+        auto level = LoadLevel(chase, vehicles);
         state.ResumeTiming();
         frames += level->RunToOutcome(kMaxFrames);
         state.PauseTiming();
@@ -73,8 +80,38 @@ void BM_Map01IdlePlayerTraffic(benchmark::State& state) {
     RunLevels(state, false, static_cast<int>(state.range(0)));
 }
 
+// A level with 40 vehicles and one with 120 in turn, so that a shared machine's drift falls on
+// both alike: `ratio` is 120 vehicles' frames per second over 40 vehicles'. Cost that grows
+// with the traffic and no faster keeps it at a third or more.
+void BM_Map01TrafficRatio(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    constexpr int kVehicles[2] = {40, 120};
+    double seconds[2] = {0, 0};
+    int64_t frames[2] = {0, 0};
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            state.PauseTiming();
+            auto level = LoadLevel(false, kVehicles[k]);
+            state.ResumeTiming();
+            const auto start = std::chrono::steady_clock::now();
+            frames[k] += level->RunToOutcome(kMaxFrames);
+            seconds[k] +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.PauseTiming();
+            level.reset();
+            state.ResumeTiming();
+        }
+    }
+    const double fps40 = static_cast<double>(frames[0]) / std::max(seconds[0], 1e-9);
+    const double fps120 = static_cast<double>(frames[1]) / std::max(seconds[1], 1e-9);
+    state.counters["fps_40"] = fps40;
+    state.counters["fps_120"] = fps120;
+    state.counters["ratio"] = fps120 / std::max(fps40, 1e-9);
+}
+
 BENCHMARK(BM_Map01IdlePlayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Map01ChaseBot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Map01IdlePlayerTraffic)->Arg(40)->Arg(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Map01TrafficRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,16 +37,21 @@ class SdlMixerDevice final : public AudioDevice {
     SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;
 
     bool Open() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        // After a failed open SDL audio is left running (see below); it is not started twice.
+        if (!s_keptAfterFailure && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Warning(fmt::format("audio: SDL audio does not start: {}", SDL_GetError()));
             return false;
         }
+        s_keptAfterFailure = false;
         Mix_Init(MIX_INIT_OGG);
         // Asked for exactly: SDL converts to whatever the hardware takes.
         if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, 2, kChunkFrames) != 0) {
             Log::Warning(fmt::format("audio: no output device opens: {}", Mix_GetError()));
             Mix_Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            // Stopping SDL audio waits for its device-watching thread, which sleeps in steps
+            // of a tenth of a second: on a machine without sound that was up to 100 ms of
+            // start-up spent on nothing. It stays up, idle, until the process ends.
+            s_keptAfterFailure = true;
             return false;
         }
         open_ = true;
@@ -98,6 +103,7 @@ class SdlMixerDevice final : public AudioDevice {
         device->mixer_.Mix(reinterpret_cast<float*>(stream), frames, device->frequency_);
     }
 
+    static inline bool s_keptAfterFailure = false;
     AudioMixer& mixer_;
     bool open_ = false;
     int frequency_ = kFrequency;

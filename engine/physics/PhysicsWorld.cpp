@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -84,6 +85,43 @@ bool LayersMeet(int t0, int t1) {
 // The shape of a body without solids.
 bool IsEmpty(const btCollisionShape& shape) {
     return shape.getShapeType() == EMPTY_SHAPE_PROXYTYPE;
+}
+
+// A stable sort by key. The keys are two collider ids, which stay small: for a long list a
+// counting pass per digit of each id that is in use costs less than comparing elements.
+void SortByKey(std::vector<std::pair<uint64_t, uint32_t>>& list,
+               std::vector<std::pair<uint64_t, uint32_t>>& scratch) {
+    constexpr int kDigitBits = 11;
+    if (list.size() < 64) {
+        std::sort(list.begin(), list.end());
+        return;
+    }
+    uint32_t high = 0, low = 0;
+    for (const auto& e : list) {
+        high |= static_cast<uint32_t>(e.first >> 32);
+        low |= static_cast<uint32_t>(e.first);
+    }
+    scratch.resize(list.size());
+    std::array<uint32_t, size_t{1} << kDigitBits> counts;
+    const auto pass = [&](int shift, int bits) {
+        const size_t buckets = size_t{1} << bits;
+        const uint64_t mask = buckets - 1;
+        std::fill_n(counts.begin(), buckets, 0u);
+        for (const auto& e : list) ++counts[(e.first >> shift) & mask];
+        uint32_t at = 0;
+        for (size_t b = 0; b < buckets; ++b) {
+            const uint32_t n = counts[b];
+            counts[b] = at;
+            at += n;
+        }
+        for (const auto& e : list) scratch[counts[(e.first >> shift) & mask]++] = e;
+        list.swap(scratch);
+    };
+    for (const auto& [base, used] : {std::pair{0, low}, std::pair{32, high}}) {
+        const int width = std::bit_width(used);
+        for (int shift = 0; shift < width; shift += kDigitBits)
+            pass(base + shift, std::min(kDigitBits, width - shift));
+    }
 }
 
 template <class F>
@@ -883,7 +921,7 @@ void PhysicsWorld::GatherContacts() {
     // stable, so the points of a pair keep Bullet's order.
     order_.clear();
     for (uint32_t i = 0; i < records_.size(); ++i) order_.push_back({records_[i].key, i});
-    std::sort(order_.begin(), order_.end());
+    SortByKey(order_, scratch_);
     sorted_.clear();
     for (const auto& [key, at] : order_) sorted_.push_back(records_[at]);
     records_.swap(sorted_);
@@ -908,21 +946,23 @@ void PhysicsWorld::GatherContacts() {
         if (j == next_.size() || (i < pairs_.size() && pairs_[i].key < next_[j].key)) {
             exits_.push_back(exitOf(pairs_[i++]));
         } else if (i == pairs_.size() || next_[j].key < pairs_[i].key) {
-            events_.push_back({EventType::Enter, next_[j++], {}, {}});
+            events_.push_back({EventType::Enter, static_cast<uint32_t>(j++)});
         } else {
             if (pairs_[i].kind == next_[j].kind) {
-                events_.push_back({EventType::Stay, next_[j], {}, {}});
+                events_.push_back({EventType::Stay, static_cast<uint32_t>(j)});
             } else {
                 // A collider switched between trigger and solid: one kind of contact ends,
                 // the other begins.
                 exits_.push_back(exitOf(pairs_[i]));
-                events_.push_back({EventType::Enter, next_[j], {}, {}});
+                events_.push_back({EventType::Enter, static_cast<uint32_t>(j)});
             }
             ++i;
             ++j;
         }
     }
-    pairs_.swap(next_);
+    // The events name their pairs in `next_`, which stays as it is until the next step; the
+    // call-ins may strike pairs out of `pairs_` (a collider leaving the world).
+    pairs_ = next_;
 }
 
 bool PhysicsWorld::Valid(const Party& p) const {
@@ -947,8 +987,8 @@ void PhysicsWorld::Dispatch() {
         if (IsRegistered(p.b, p.slotB, p.idB) && Valid(a))
             Deliver(EventType::Exit, p.kind, {p.b, p.slotB, p.idB, nullptr}, a, nullptr, 0, false);
     }
-    for (const Event& e : events_) {
-        const Pair& p = e.pair;
+    for (const Touch& e : events_) {
+        const Pair& p = next_[e.pair];
         const Party a{p.a, p.slotA, p.idA, nullptr};
         const Party b{p.b, p.slotB, p.idB, nullptr};
         const ContactRecord* records = records_.data() + p.first;
@@ -972,8 +1012,8 @@ bool PhysicsWorld::Deliver(EventType type, PairKind kind, const Party& self, con
     // Most pairs of a busy level have nobody listening on one side; that side costs a look at
     // two nodes' call-ins and nothing more.
     const uint32_t wanted = kind == PairKind::Trigger ? kCallTriggers : kCallCollisions;
-    if (((me.node().componentCallIns() |
-          (me.body_ ? me.body_->node().componentCallIns() : 0u)) & wanted) == 0)
+    if (((me.node().componentCallIns() | (me.body_ ? me.body_->node().componentCallIns() : 0u)) &
+         wanted) == 0)
         return false;
     bool told = false;
     const auto toNodes = [&](uint32_t callIn, const auto& call) {

@@ -104,6 +104,11 @@ class PhysicsWorld final : public EngineSystem,
         Pair pair;
         Ref<Collider> refA, refB;  // exits only: a party may leave and still be talked about
     };
+    // A pair that enters or stays this step, by its place in this step's pairs.
+    struct Touch {
+        EventType type;
+        uint32_t pair;
+    };
     // A pair ended by a collider leaving the world; the survivor hears of it.
     struct PendingExit {
         PairKind kind;
@@ -204,9 +209,10 @@ class PhysicsWorld final : public EngineSystem,
     std::vector<Rigidbody*> rebuild_;
     std::vector<std::pair<int, Rigidbody*>> awake_;
     std::vector<ContactRecord> records_, sorted_;
-    std::vector<std::pair<uint64_t, uint32_t>> order_;
+    std::vector<std::pair<uint64_t, uint32_t>> order_, scratch_;
     std::vector<Pair> pairs_, next_;
-    std::vector<Event> exits_, events_;
+    std::vector<Event> exits_;
+    std::vector<Touch> events_;
     std::vector<PendingExit> pendingExits_, exitsNow_;
     std::vector<ContactPoint> contacts_;
     std::vector<Ref<Component>> receivers_;

@@ -143,6 +143,35 @@ TEST_F(ContactOrderTest, AFallingBallPassesAVolumeAndLands) {
     EXPECT_NEAR(ball->node().position().y, 0.5f, 0.02f);
 }
 
+// The pairs of a step are told in the order their colliders joined the world, also with
+// many pairs and ids grown to thousands; here the listener has the lowest id of one volume's
+// pairs and the highest of the other's.
+TEST_F(ContactOrderTest, PairsAreToldInTheOrderTheirCollidersJoined) {
+    auto* first = Box("First", {0, 0, 0}, {100, 1, 1}, Motion::Kinematic, true);
+    auto* scratch = Box("Scratch", {0, 50, 0});
+    Strings joined;
+    for (int i = 0; i < 80; ++i) {
+        // A collider that leaves the world and comes back joins it again, with a new id.
+        for (int k = 0; k < (i % 20 == 0 ? 1500 : 0); ++k) {
+            scratch->setEnabled(false);
+            scratch->setEnabled(true);
+        }
+        // Placed out of their order along the volume.
+        const std::string name = "B" + std::to_string(i);
+        Box(name, {static_cast<float>((i * 37) % 80 - 40), 0, 0});
+        joined.push_back("TriggerEnter:" + name);
+    }
+    auto* last = Box("Last", {0, 0, 0}, {100, 1, 1}, Motion::Kinematic, true);
+    ContactLog* firstLog = Log(first);
+    ContactLog* lastLog = Log(last);
+    Frames(1);
+    Strings expectFirst = joined, expectLast = joined;
+    expectFirst.push_back("TriggerEnter:Last");
+    expectLast.insert(expectLast.begin(), "TriggerEnter:First");
+    EXPECT_EQ(firstLog->Take(), expectFirst);
+    EXPECT_EQ(lastLog->Take(), expectLast);
+}
+
 // ---- who is told ----
 
 using ContactReceiversTest = PhysicsTest;
@@ -182,6 +211,26 @@ TEST_F(ContactReceiversTest, EveryListeningComponentOfTheNodeIsToldInOrder) {
     second->onContact = [&](const std::string& call, Collider&) { order.push_back("2" + call); };
     Frames(2);
     EXPECT_EQ(order, (Strings{"1TriggerEnter", "2TriggerEnter", "1TriggerStay", "2TriggerStay"}));
+}
+
+// Listeners come and go during play: one destroyed is not called again, one added later and
+// those of a copied node are told from the next step.
+TEST_F(ContactReceiversTest, ListenersAddedRemovedAndCopiedAreToldFromTheNextStep) {
+    auto* a = Box("A", {0, 0, 0}, {1, 1, 1}, Motion::Kinematic, true);
+    Box("B", {0.5f, 0, 0});
+    ContactLog* gone = Log(a);
+    Frames(1);
+    EXPECT_EQ(gone->Take(), Strings{"TriggerEnter:B"});
+    DestroyImmediate(gone);
+    Frames(1);
+    ContactLog* late = Log(a);
+    Frames(1);
+    EXPECT_EQ(late->Take(), Strings{"TriggerStay:B"});
+
+    Node* copy = Instantiate(a->node());
+    Frames(1);
+    EXPECT_EQ(copy->GetComponent<ContactLog>()->Take(),
+              (Strings{"TriggerEnter:A", "TriggerEnter:B"}));
 }
 
 // A disabled behaviour still hears of contacts, so it can enable itself in response.
