@@ -1,6 +1,7 @@
-// Checks every map before it ships and prints one line per map, then the difficulty table:
+// Checks every map before it ships and prints one line per map, then the difficulty table,
+// then one line per bonus runner track:
 //   level_check [--assets DIR] [--maps N] [--map M] [--seeds S]
-// A map that fails any check fails the run, with its reasons.
+// A map or a track that fails any check fails the run, with its reasons.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,9 @@
 #include "engine/assets/Resources.hpp"
 #include "engine/host/HeadlessHost.hpp"
 #include "engine/platform/Log.hpp"
+#include "game/Avatar/RunnerRun.hpp"
+#include "game/Avatar/RunnerTrack.hpp"
+#include "game/GameTypes.hpp"
 #include "tools/level_check/LevelCheck.hpp"
 
 using namespace rc;
@@ -91,6 +95,24 @@ int main(int argc, char** argv) {
         if (cs >= 0 || ms >= 0) {
             std::printf("the difficulty does not rise from map 1 to map %d\n", maps);
             ++failed;
+        }
+    }
+    // The runner tracks are read as the game reads them: its types, then the layer table.
+    if (!only) {
+        RegisterGameTypes();
+        ResetPhysicsSettings();
+        std::printf("\n");
+        for (int track = 1; track <= RunnerTrackCount(); ++track) {
+            const std::vector<std::string> faults =
+                ValidateRunnerTrackAsset(RunnerTrackPath(track));
+            if (faults.empty()) {
+                std::printf("track %02d ok\n", track);
+                continue;
+            }
+            ++failed;
+            std::printf("track %02d FAILED:", track);
+            for (const std::string& f : faults) std::printf(" %s;", f.c_str());
+            std::printf("\n");
         }
     }
     const double seconds =
