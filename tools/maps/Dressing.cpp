@@ -264,9 +264,13 @@ void DressProps(ojson& root) {
         } else if (StartsWith(name, "Water")) {
             if (ojson* s = Child(p, "Surface")) {
                 const double w = Scale(*s, 0, 10), d = Scale(*s, 2, 10);
-                *s = Part("Surface", "Models/Props/Water#Surface", V3(0, -0.49, 0),
+                // Its top stands over the roadside's pavement (6 cm), where some pools lie.
+                *s = Part("Surface", "Models/Props/Water#Surface", V3(0, -0.44, 0),
                           V3(Round2(w / 10 * 100) / 100, 1, Round2(d / 10 * 100) / 100));
             }
+        } else if (StartsWith(name, "HoldZone")) {
+            // Over the pavement too, like the water.
+            if (ojson* tar = Child(p, "Tar")) tar->at("position") = V3(0, -0.43, 0);
         } else if (StartsWith(name, "DoublePortal")) {
             for (ojson& gate : p["children"]) {
                 const ojson* pane = Child(gate, "Pane");
