@@ -90,7 +90,7 @@ TEST(MapGen, ABadDescriptionNamesWhatIsWrong) {
     };
     const std::vector<Case> cases = {
         {"pathAfter", 4, "pathAfter"},
-        {"lanes", json::parse(R"([[["bus", 0, 4]], [], [], []])"), "bus"},
+        {"lanes", json::parse(R"([[["tram", 0, 4]], [], [], []])"), "tram"},
         {"goal", "far", "goal"},
         {"props", json::parse(R"([{"volcano": [0, 0]}])"), "unknown prop"},
         {"scenery", json::parse(R"({"style": "moon"})"), "moon"},

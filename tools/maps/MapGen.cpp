@@ -1,8 +1,11 @@
 #include "tools/maps/MapGen.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+
+#include "tools/maps/Dressing.hpp"
 
 namespace rc::maps {
 
@@ -12,6 +15,10 @@ using json = nlohmann::json;
 const char* PrefabTable::Vehicle(const std::string& kind) {
     if (kind == "car") return "Scene/Battle/Vehicles/Car";
     if (kind == "truck") return "Scene/Battle/Vehicles/Truck";
+    if (kind == "taxi") return "Scene/Battle/Vehicles/Taxi";
+    if (kind == "van") return "Scene/Battle/Vehicles/Van";
+    if (kind == "pickup") return "Scene/Battle/Vehicles/Pickup";
+    if (kind == "bus") return "Scene/Battle/Vehicles/Bus";
     return nullptr;
 }
 const char* PrefabTable::Player() {
@@ -115,7 +122,9 @@ ojson Vehicle(const Layout& l, int lane, size_t index, const json& v) {
     const char* prefab = PrefabTable::Vehicle(kind);
     if (!prefab) Bad("unknown vehicle kind " + kind);
     (void)l;
-    std::string name = kind == "truck" ? "Truck" : "Car";
+    // Named by kind, capitalised: "Truck3A", "Bus1B".
+    std::string name = kind;
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     name += std::to_string(lane) + static_cast<char>('A' + index);
     ojson n;
     n["prefab"] = prefab;
@@ -124,7 +133,6 @@ ojson Vehicle(const Layout& l, int lane, size_t index, const json& v) {
     ojson overrides =
         ojson::array({ojson{{"path", ""}, {"type", "Vehicle"}, {"speed", v[2].get<double>()}}});
     if (v.size() > 3 && v[3].is_string()) {
-        if (kind != "car") Bad(name + ": only cars take a colour");
         overrides.push_back(
             ojson{{"path", ""}, {"type", "ModelRenderer"}, {"paint", v[3].get<std::string>()}});
     }
@@ -630,6 +638,8 @@ ojson GenerateMap(const json& desc) {
     children.push_back(Props(desc));
     children.push_back(Scenery(l, desc, groundStart, std::min(groundEnd, frontWall + 60), wallX));
     root["children"] = std::move(children);
+    // "dress": false leaves the plain boxes, the map's bare bones.
+    if (desc.value("dress", true)) DressMap(root, desc);
     return root;
 }
 
