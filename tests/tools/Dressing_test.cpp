@@ -130,10 +130,11 @@ TEST(Dressing, TheRoadCoversTheGroundAndTheModelsSitOnTheirMarkers) {
         const ojson& gate = *Child(*Child(logic, "Goal"), "Gate");
         EXPECT_DOUBLE_EQ(gate["position"][0].get<double>(), (left + right) / 2);
         int step = 0;
-        for (const ojson& s : (*Child(logic, "WinSteps"))["children"])
-            if (++step <= 5)
-                EXPECT_EQ((*Child(s, "Plate"))["components"][0]["mesh"],
-                          "Models/Props/WinSteps#Step" + std::to_string(step));
+        for (const ojson& s : (*Child(logic, "WinSteps"))["children"]) {
+            if (++step > 5) break;
+            EXPECT_EQ((*Child(s, "Plate"))["components"][0]["mesh"],
+                      "Models/Props/WinSteps#Step" + std::to_string(step));
+        }
     }
 }
 
@@ -166,7 +167,9 @@ TEST(Dressing, SixVehicleKindsEachWithItsPrefabAndPaint) {
                                (std::string(w.prefab) + ".prefab")));
         const ojson& overrides = (*v)["overrides"];
         EXPECT_EQ(overrides.size(), w.paint ? 2u : 1u) << w.name;
-        if (w.paint) EXPECT_EQ(overrides[1]["paint"], w.paint);
+        if (w.paint) {
+            EXPECT_EQ(overrides[1]["paint"], w.paint);
+        }
     }
 }
 
