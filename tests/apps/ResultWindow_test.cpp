@@ -63,7 +63,9 @@ class ShowResult final : public EngineSystem {
 };
 
 struct Counts {
-    int panel = 0, star = 0, next = 0, multi = 0, skip = 0, ad = 0, coverSkyAndGrass = 0, barFill = 0;
+    // Buttons by their sprite's colour: next green, multiply and again orange, skip blue.
+    int panel = 0, star = 0, next = 0, multi = 0, skip = 0, ad = 0, coverSkyAndGrass = 0,
+        barFill = 0;
 };
 
 Counts CountColours(const ImageData& image) {
@@ -71,13 +73,17 @@ Counts CountColours(const ImageData& image) {
     auto near = [](int r, int g, int b, int R, int G, int B) {
         return std::abs(r - R) < 14 && std::abs(g - G) < 14 && std::abs(b - B) < 14;
     };
+    const size_t width = static_cast<size_t>(image.width);
     for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
         const int r = image.pixels[i], g = image.pixels[i + 1], b = image.pixels[i + 2];
-        c.panel += near(r, g, b, 26, 33, 56);
-        c.star += near(r, g, b, 255, 209, 38);
-        c.next += near(r, g, b, 242, 140, 51);
-        c.multi += near(r, g, b, 51, 158, 77);
-        c.skip += near(r, g, b, 77, 115, 217);
+        // Rows are stored bottom-up; the buttons lie below the title ribbon.
+        const int fromTop = image.height - 1 - static_cast<int>(i / 4 / width);
+        const bool belowRibbon = fromTop > image.height * 3 / 10;
+        c.panel += near(r, g, b, 253, 242, 221);
+        c.star += near(r, g, b, 255, 208, 75);
+        c.next += belowRibbon && near(r, g, b, 77, 201, 107);
+        c.multi += belowRibbon && near(r, g, b, 255, 168, 62);
+        c.skip += belowRibbon && near(r, g, b, 73, 145, 242);
         c.ad += near(r, g, b, 89, 31, 115);
         // The loading cover's picture: its sky (a blue gradient) and its grass.
         c.coverSkyAndGrass += (b > 200 && b - r > 80) || (g > 150 && g - r > 50 && g - b > 50);
@@ -132,8 +138,8 @@ TEST_F(ResultWindowTest, ALossShowsSkipAndAgainWithoutStars) {
     const Counts c = CountColours(*image);
     EXPECT_GT(c.panel, image->width * image->height / 6);
     EXPECT_GT(c.skip, 3000) << "the skip button";
-    EXPECT_GT(c.next, 3000) << "the again button";
-    EXPECT_LT(c.multi, 100) << "no multiply button on a loss";
+    EXPECT_GT(c.multi, 3000) << "the again button";
+    EXPECT_LT(c.next, 100) << "no next button on a loss";
     EXPECT_LT(c.star, 100) << "no stars on a loss";
 }
 

@@ -205,7 +205,9 @@ TEST_F(ScreensVisualTest, SplashSettingsLevelListNoticeAndToastAreDrawn) {
         if (!bytes) return std::nullopt;
         return DecodeImage(*bytes, &error);
     };
-    const Rgb cream{252, 247, 235}, blue{69, 133, 219}, green{77, 184, 102}, orange{235, 140, 51};
+    // The middles of the sprites the screens are drawn with: the cream panel and the blue,
+    // green and orange buttons.
+    const Rgb cream{253, 242, 221}, blue{73, 145, 242}, green{77, 201, 107}, orange{255, 168, 62};
 
     auto splash = load("splash");
     ASSERT_TRUE(splash);
@@ -223,7 +225,7 @@ TEST_F(ScreensVisualTest, SplashSettingsLevelListNoticeAndToastAreDrawn) {
 
     auto list = load("levellist");
     ASSERT_TRUE(list);
-    const Rgb grey{140, 145, 158};
+    const Rgb grey{164, 173, 198};  // a locked level's node
     EXPECT_GT(Count(*list, green, 0, 160, w, 800), 10000) << "the levels reached";
     EXPECT_GT(Count(*list, grey, 0, 160, w, 800), 10000) << "and the locked ones";
     // Above the viewport only the dimmed level shows, not the rows scrolled out of it.

@@ -1,10 +1,14 @@
 #include "game/UI/MapList/MapListDisplayController.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "framework/Resource/ViewPath.hpp"
 #include "framework/Utils/GameDebug.hpp"
 #include "framework/View/ViewControllerNav.hpp"
+#include "game/Avatar/RunnerRun.hpp"
+#include "game/Avatar/RunnerSceneViewController.hpp"
 #include "game/Battle/BattleUIViewController.hpp"
 #include "game/Shell/Game.hpp"
 #include "game/Shell/InstantiateTemplate.hpp"
@@ -42,6 +46,14 @@ void MapListDisplayController::OnSelectItem(MapListItem* item) {
     game->LoadGame(level, true, 0);
 }
 
+void MapListDisplayController::OnSelectBonusRun(int track) {
+    Game* game = Game::Instance();
+    ViewControllerNav* root = game ? game->rootNav() : nullptr;
+    if (!root) return;
+    GameDebug::Log(fmt::format("bonus run {0}", track));
+    OpenRunnerTrack(*root, track);
+}
+
 void MapListDisplayController::OnClickGoBack() {
     GameDebug::Log("OnClickGoBack");
     if (ViewControllerNav* nav = parentNav()) nav->LoadDisplay<BattleUIViewController>();
@@ -61,9 +73,11 @@ std::shared_ptr<MapListPanelData> MMapListViewController::FromProfile(const Game
         auto item = std::make_shared<MapListItemData>();
         item->level = level;
         item->active = level <= reached;
+        item->current = level == reached;
         item->star = level < reached ? 3 : 0;
         data->itemDatas.push_back(std::move(item));
     }
+    data->bonusTrackCount = RunnerTrackCount();
     return data;
 }
 

@@ -24,6 +24,8 @@ class MapListDisplayController : public ViewController, public IMapListPanel {
     void OnDestroy() override { m_Data.reset(); }
 
     void OnSelectItem(MapListItem* item) override;
+    // Opens the bonus runner track over the whole game, on the root stack.
+    void OnSelectBonusRun(int track) override;
     void OnClickGoBack() override;
 
     MapListPanel* panel() const { return m_Panel.get(); }

@@ -18,6 +18,7 @@ void MapListItem::DeclareFields(FieldList<MapListItem>& f) {
         .Add("nameText", &MapListItem::nameText)
         .Add("activeGo", &MapListItem::activeGo)
         .Add("disactiveGo", &MapListItem::disactiveGo)
+        .Add("currentGo", &MapListItem::currentGo)
         .Add("stars", &MapListItem::stars);
 }
 
@@ -39,8 +40,11 @@ void MapListItem::Init(std::shared_ptr<MapListItemData> itemData, OnClickAction 
     const bool unlocked = m_Data->active;
     if (Text* label = lvText.get())
         label->setText(unlocked ? fmt::format("{0}", m_Data->level) : "?");
-    if (Node* n = activeGo.get()) n->SetActive(unlocked);
+    // The current level wears its own look instead of the passed one, where there is one.
+    const bool current = unlocked && m_Data->current && currentGo;
+    if (Node* n = activeGo.get()) n->SetActive(unlocked && !current);
     if (Node* n = disactiveGo.get()) n->SetActive(!unlocked);
+    if (Node* n = currentGo.get()) n->SetActive(current);
     if (!stars.empty()) {
         GameDebug::LogShowy(fmt::format("star:{0}", m_Data->star));
         for (size_t i = 0; i < stars.size(); ++i)
@@ -59,12 +63,15 @@ void MapListPanel::DeclareFields(FieldList<MapListPanel>& f) {
     f.Add("itemParent", &MapListPanel::itemParent)
         .Add("MapListItemPref", &MapListPanel::MapListItemPref)
         .Add("backButton", &MapListPanel::backButton)
-        .Add("scrollRect", &MapListPanel::scrollRect);
+        .Add("scrollRect", &MapListPanel::scrollRect)
+        .Add("bonusParent", &MapListPanel::bonusParent)
+        .Add("bonusItemPref", &MapListPanel::bonusItemPref);
 }
 
 void MapListPanel::Awake() {
     PanelCommon::Awake();
     if (MapListItem* tmpl = MapListItemPref.get()) tmpl->node().SetActive(false);
+    if (Button* tmpl = bonusItemPref.get()) tmpl->node().SetActive(false);
     if (Button* back = backButton.get())
         back->onClick().AddListener([self = Ref<MapListPanel>(this)] {
             if (MapListPanel* p = self.get()) p->GoBack();
@@ -101,6 +108,30 @@ void MapListPanel::Init(std::shared_ptr<MapListPanelData> data, IMapListPanel* l
     }
     FitItemParent();
     ScrollToLastUnlocked();
+    BuildBonusRow();
+}
+
+void MapListPanel::BuildBonusRow() {
+    for (Ref<Button>& old : m_BonusList)
+        if (Button* b = old.get()) DestroyImmediate(&b->node());
+    m_BonusList.clear();
+    Button* tmpl = bonusItemPref.get();
+    Node* parent = bonusParent.get();
+    if (!tmpl || !m_Data) return;
+    for (int track = 1; track <= m_Data->bonusTrackCount; ++track) {
+        Guarded([&] {
+            Button* button = Instantiate(*tmpl, parent ? parent : tmpl->node().parent());
+            if (!button) return;
+            button->node().SetActive(true);
+            button->node().setName(fmt::format("Track{0}", track));
+            if (Text* label = button->GetComponentInChildren<Text>())
+                label->setText(fmt::format("{0}", track));
+            m_BonusList.emplace_back(button);
+            button->onClick().AddListener([self = Ref<MapListPanel>(this), track] {
+                if (MapListPanel* p = self.get()) p->OnSelectBonusRun(track);
+            });
+        });
+    }
 }
 
 void MapListPanel::ScrollToLastUnlocked() {
@@ -151,6 +182,10 @@ IMapListPanel* MapListPanel::listener() const {
 
 void MapListPanel::OnSelectItem(MapListItem* item) {
     if (IMapListPanel* l = listener()) l->OnSelectItem(item);
+}
+
+void MapListPanel::OnSelectBonusRun(int track) {
+    if (IMapListPanel* l = listener()) l->OnSelectBonusRun(track);
 }
 
 void MapListPanel::GoBackToView() {

@@ -14,13 +14,16 @@ namespace rc {
 // One level of the list.
 struct MapListItemData {
     int level = 0;
-    bool active = false;  // unlocked
+    bool active = false;   // unlocked
+    bool current = false;  // the level the player is on: drawn highlighted
     int star = 0;
 };
 
 // The list's content, in display order; a null entry is skipped with an error line.
 struct MapListPanelData {
     std::vector<std::shared_ptr<MapListItemData>> itemDatas;
+    // Bonus runner tracks offered beside the levels, numbered 1 to this.
+    int bonusTrackCount = 0;
 };
 
 class MapListItem;
@@ -31,6 +34,8 @@ class IMapListPanel {
     virtual ~IMapListPanel() = default;
     virtual void OnSelectItem(MapListItem* item) = 0;
     virtual void OnClickGoBack() = 0;
+    // A bonus run was chosen (1-based track number).
+    virtual void OnSelectBonusRun(int /*track*/) {}
 };
 
 // One button of the level list: the level number ("?" while locked), the unlocked or
@@ -58,6 +63,8 @@ class MapListItem : public Component {
     Ref<Text> nameText;
     Ref<Node> activeGo;
     Ref<Node> disactiveGo;
+    // Laid over the unlocked look on the current level; optional.
+    Ref<Node> currentGo;
     std::vector<Ref<Node>> stars;
 
   private:
@@ -79,24 +86,31 @@ class MapListPanel : public PanelCommon {
     // Rebuilds the grid from scratch.
     void Init(std::shared_ptr<MapListPanelData> data, IMapListPanel* listener);
     void OnSelectItem(MapListItem* item);
+    void OnSelectBonusRun(int track);
     void GoBackToView() override;
 
     const std::vector<Ref<MapListItem>>& itemList() const { return m_ItemList; }
+    const std::vector<Ref<Button>>& bonusList() const { return m_BonusList; }
 
     Ref<Node> itemParent;
     Ref<MapListItem> MapListItemPref;
     Ref<Button> backButton;
     // Scrolls the grid; optional.
     Ref<ScrollRect> scrollRect;
+    // The bonus-run row: one copy of the template per track, under the parent; optional.
+    Ref<Node> bonusParent;
+    Ref<Button> bonusItemPref;
 
   private:
     // The grid's height follows its rows, so the scroll view knows how far it goes.
     void FitItemParent();
     void ScrollToLastUnlocked();
+    void BuildBonusRow();
     IMapListPanel* listener() const;
 
     std::shared_ptr<MapListPanelData> m_Data;
     std::vector<Ref<MapListItem>> m_ItemList;
+    std::vector<Ref<Button>> m_BonusList;
     IMapListPanel* m_IMapListPanel = nullptr;
     Ref<Component> m_ListenerOwner;
     bool m_ListenerIsComponent = false;

@@ -2,10 +2,16 @@
 // interface, scrolled, and a level chosen from it.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/TextAsset.hpp"
+#include "engine/core/Layers.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/RectTransformUtility.hpp"
+#include "game/Avatar/RunnerRun.hpp"
+#include "game/Avatar/RunnerSceneViewController.hpp"
 #include "game/Battle/BattleUIViewController.hpp"
 #include "game/Shell/Profile/GameUser.hpp"
 #include "game/UI/BattleUI/BattleMainUI.hpp"
@@ -91,9 +97,12 @@ TEST_F(LevelListTest, ItemsShowTheirNumberLookAndStarsAndARebuildReplacesThem) {
 
     data = std::make_shared<MapListPanelData>();
     data->itemDatas = {Item(7, true, 0)};
+    data->itemDatas[0]->current = true;
     list->Init(data);
     Frames(1);
     ASSERT_EQ(panel->itemList().size(), 1u);
+    EXPECT_TRUE(panel->itemList()[0]->currentGo->activeSelf()) << "the current level stands out";
+    EXPECT_FALSE(panel->itemList()[0]->activeGo->activeSelf());
     EXPECT_EQ(panel->itemParent->childCount(), 1u) << "the earlier items are gone";
 }
 
@@ -105,6 +114,8 @@ TEST_F(LevelListTest, TheProfileFillsTheListUnlockedUpToTheLevelReached) {
     EXPECT_FALSE(data->itemDatas[4]->active);
     EXPECT_EQ(data->itemDatas[2]->star, 3) << "a passed level was won, and every win earns three";
     EXPECT_EQ(data->itemDatas[3]->star, 0) << "the level being played has none yet";
+    EXPECT_TRUE(data->itemDatas[3]->current);
+    EXPECT_FALSE(data->itemDatas[2]->current);
     game->user()->UpdateLevel(45);
     EXPECT_EQ(MMapListViewController::FromProfile(game->user())->itemDatas.size(), 55u);
 }
@@ -154,6 +165,31 @@ TEST_F(LevelListTest, AListOpensWithTheHighestLevelReachedInView) {
     list->Init(MMapListViewController::FromProfile(game->user()));
     Frames(1);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 0.001f) << "early levels: the top";
+}
+
+TEST_F(LevelListTest, EachBonusRunButtonOpensItsTrack) {
+    MapListDisplayController* list = Open();
+    ASSERT_NE(list, nullptr);
+    MapListPanel* panel = list->panel();
+    ASSERT_EQ(panel->bonusList().size(), static_cast<size_t>(RunnerTrackCount()));
+    Button* second = panel->bonusList()[1].get();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetComponentInChildren<Text>()->text(), "2");
+    EXPECT_FALSE(panel->bonusItemPref->node().activeSelf()) << "the template stays hidden";
+    // A second fill of the list does not pile up buttons.
+    list->Init(MMapListViewController::FromProfile(game->user()));
+    ASSERT_EQ(panel->bonusList().size(), static_cast<size_t>(RunnerTrackCount()));
+
+    // The track's scenery names its layers, as the program's table gives them.
+    auto layers = Resources::Load<TextAsset>("Settings/Layers");
+    ASSERT_TRUE(layers && LayerMask::Load(nlohmann::json::parse(layers->text())));
+    panel->bonusList()[1]->Press();
+    Frames(120);
+    auto* bonus = dynamic_cast<RunnerSceneViewController*>(game->GetActiveScene());
+    ASSERT_NE(bonus, nullptr) << "the bonus run is the display on screen";
+    ASSERT_NE(bonus->level(), nullptr);
+    EXPECT_EQ(bonus->level()->trackId(), 2);
+    LayerMask::Reset();
 }
 
 TEST_F(LevelListTest, BackReturnsToTheLevelsInterface) {
