@@ -64,6 +64,8 @@
 #include "game/Battle/BattleMainUIButton.hpp"
 #include "game/Battle/ResultSceneUI.hpp"
 #include "game/Battle/ResultUIViewController.hpp"
+#include "game/UI/Widget/BattleInfoUI.hpp"
+#include "game/UI/Widget/BattleUIWidgetInfoController.hpp"
 
 namespace rc {
 
@@ -151,6 +153,11 @@ void RegisterGameTypes() {
     Star::StaticType();
     BattleMainUIButton::StaticType();
     DemoAdPanel::StaticType();
+    BattleInfoUI::StaticType();
+    PlayerInfo::StaticType();
+    NumInfoUi::StaticType();
+    BattleUIWidgetInfoController::StaticType();
+    MBattleUIWidgetInfoCtrl::StaticType();
 }
 
 }  // namespace rc
