@@ -66,6 +66,7 @@
 #include "game/Battle/ResultUIViewController.hpp"
 #include "game/UI/Widget/BattleInfoUI.hpp"
 #include "game/UI/Widget/BattleUIWidgetInfoController.hpp"
+#include "game/UI/Teach/Teach.hpp"
 
 namespace rc {
 
@@ -158,6 +159,7 @@ void RegisterGameTypes() {
     NumInfoUi::StaticType();
     BattleUIWidgetInfoController::StaticType();
     MBattleUIWidgetInfoCtrl::StaticType();
+    Teach::StaticType();
 }
 
 }  // namespace rc

@@ -17,7 +17,8 @@ void MBattleMainUI::DeclareFields(FieldList<MBattleMainUI>& f) {
         .Add("battleAttackBtn", &MBattleMainUI::battleAttackBtn)
         .Add("finger", &MBattleMainUI::finger)
         .Add("addNumToast", &MBattleMainUI::addNumToast)
-        .Add("minusNumToast", &MBattleMainUI::minusNumToast);
+        .Add("minusNumToast", &MBattleMainUI::minusNumToast)
+        .Add("teach", &MBattleMainUI::teach);
 }
 
 void MBattleMainUI::setUiListener(IBattleMainUI* listener) {
@@ -45,6 +46,7 @@ void MBattleMainUI::Init(BattleController* controller) {
     }
     if (NumShowToast* t = addNumToast.get()) t->node().SetActive(false);
     if (NumShowToast* t = minusNumToast.get()) t->node().SetActive(false);
+    ShowTeach(controller);
 }
 
 void MBattleMainUI::Start() {
@@ -61,6 +63,19 @@ void MBattleMainUI::Start() {
             if (MBattleMainUI* ui = self.get()) ui->OnStay(v);
         };
     }
+}
+
+void MBattleMainUI::ShowTeach(BattleController* controller) {
+    Teach* hint = teach.get();
+    auto* level = dynamic_cast<MBattleController*>(controller);
+    if (!hint || !level || level->level() != 1 || hint->showing()) return;
+    Player* me = level->me();
+    if (!me || Teach::curGuideStep() >= Teach::guide_step_tap) return;
+    Ref<MBattleMainUI> self(this);
+    hint->Show(&me->node(), [self](const Vec3& worldPos, const Vec3& offset) {
+        MBattleMainUI* ui = self.get();
+        return ui ? ui->WorldPosToUICameraPos(worldPos, offset) : Vec3{0, 0, 0};
+    });
 }
 
 void MBattleMainUI::OnClickStart() {
@@ -92,6 +107,10 @@ void MBattleMainUI::OnClickAttack() {
 }
 
 void MBattleMainUI::OnBattleStart() {
+    if (Teach* hint = teach.get(); hint && hint->showing()) {
+        hint->Hide();
+        Teach::setCurGuideStep(Teach::guide_step_tap);
+    }
     ShowBattle();
     if (BattleAttackBtn* attack = battleAttackBtn.get()) attack->node().SetActive(false);
     if (JoyPad* pad = joyPad.get()) pad->node().SetActive(true);
@@ -106,6 +125,7 @@ void MBattleMainUI::HidePlayerInfo(RoleEntity* role) {
 }
 
 void MBattleMainUI::OnBattleEnd(std::shared_ptr<BattleResult> battleResult) {
+    if (Teach* hint = teach.get()) hint->Hide();
     if (battleResult && battleResult->win)
         if (auto* controller = dynamic_cast<MBattleController*>(m_BattleController.get()))
             if (Player* me = controller->me())

@@ -9,6 +9,7 @@
 #include "game/Gameplay/MBattleController.hpp"
 #include "game/UI/BattleUI/BattleAttackBtn.hpp"
 #include "game/UI/BattleUI/BattleMainUI.hpp"
+#include "game/UI/Teach/Teach.hpp"
 
 namespace rc {
 
@@ -58,6 +59,9 @@ class MBattleMainUI : public BattleMainUI, public IMBattleController {
     Ref<Node> finger;
     Ref<NumShowToast> addNumToast;
     Ref<NumShowToast> minusNumToast;
+    // The first play of level 1 points at the player character, the game standing still,
+    // until the level starts.
+    Ref<Teach> teach;
 
     // Where a won level's score appears over the player character and how far it rises, in
     // UI units (reference pixels).
@@ -65,6 +69,8 @@ class MBattleMainUI : public BattleMainUI, public IMBattleController {
     static constexpr Vec3 winNumRise{0, 220, 0};
 
   private:
+    void ShowTeach(BattleController* controller);
+
     Ref<IMBattleUI> m_MainUIListener;
 };
 

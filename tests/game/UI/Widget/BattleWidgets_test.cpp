@@ -11,7 +11,9 @@ namespace {
 class BattleWidgetsTest : public test::LevelDisplayTest {
   protected:
     void SetUp() override {
-        ASSERT_NE(BootIntoLevel(), nullptr);
+        // Past the tutorial, whose hint holds game time still.
+        ASSERT_NE(BootIntoLevel([](MGame&) { Teach::setCurGuideStep(Teach::guide_step_tap); }),
+                  nullptr);
         panel = Panel();
         ASSERT_NE(panel, nullptr);
         widgets = dynamic_cast<MBattleUIWidgetInfoCtrl*>(panel->widgetInfoController());
