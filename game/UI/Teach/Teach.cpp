@@ -69,8 +69,7 @@ void Teach::Show(Node* refer, WorldToUIPos worldPosToUICameraPos) {
     m_WorldToUIPos = std::move(worldPosToUICameraPos);
     if (RectTransform* f = finger.get()) f->node().SetActive(true);
     Place();
-    m_Freezing = OnTop();
-    if (m_Freezing) BeginTeach();
+    m_FreezeSpent = false;
     if (m_WorldToUIPos)
         GameDebug::LogError(
             fmt::format("teach  pos:{0}", ToString(m_WorldToUIPos(refer->position(), {0, 0, 0}))));
@@ -90,6 +89,14 @@ bool Teach::OnTop() const {
     return !nav || nav->GetPeek() == display;
 }
 
+bool Teach::ScreensSettled() const {
+    for (ViewControllerNav* nav : node().GetComponentsInParent<ViewControllerNav>(true)) {
+        ViewControllerLoadAnimation* anim = nav->UIChangeAnimation.get();
+        if (anim && (anim->inShowAnim || anim->inHideAnim || anim->inLoadingAnim)) return false;
+    }
+    return true;
+}
+
 void Teach::LateUpdate() {
     if (!m_Shown) return;
     Place();
@@ -98,7 +105,14 @@ void Teach::LateUpdate() {
     // level; the hint stays but does not freeze the game again after that.
     if (m_Freezing && !OnTop()) {
         m_Freezing = false;
+        m_FreezeSpent = true;
         EndTeach();
+    }
+    // The screen change that brought the level in runs on game time too: freeze only once it
+    // has uncovered the level.
+    if (!m_Freezing && !m_FreezeSpent && OnTop() && ScreensSettled()) {
+        m_Freezing = true;
+        BeginTeach();
     }
 }
 

@@ -29,8 +29,9 @@ class Teach : public Component {
     static void BeginTeach();
     static void EndTeach();
 
-    // Points the finger at `refer` and freezes the game; keeps the finger there while shown,
-    // as the camera settles. Once another screen has come in front the game runs on.
+    // Points the finger at `refer` and, once the screens have settled, freezes the game;
+    // keeps the finger there while shown, as the camera settles. Once another screen has
+    // come in front the game runs on.
     void Show(Node* refer, WorldToUIPos worldPosToUICameraPos);
     // Hides the finger and lets the game run again.
     void Hide();
@@ -48,10 +49,13 @@ class Teach : public Component {
     void Place();
     // The hint's display is the front one of its stack.
     bool OnTop() const;
+    // No screen change is running on the display stacks above the hint.
+    bool ScreensSettled() const;
 
     Ref<Node> m_Refer;
     bool m_Shown = false;
     bool m_Freezing = false;
+    bool m_FreezeSpent = false;
     WorldToUIPos m_WorldToUIPos;
 };
 
