@@ -66,6 +66,7 @@
 #include "game/Battle/ResultUIViewController.hpp"
 #include "game/UI/Widget/BattleInfoUI.hpp"
 #include "game/UI/Widget/BattleUIWidgetInfoController.hpp"
+#include "game/UI/Widget/NumController.hpp"
 #include "game/UI/Teach/Teach.hpp"
 
 namespace rc {
@@ -160,6 +161,7 @@ void RegisterGameTypes() {
     BattleUIWidgetInfoController::StaticType();
     MBattleUIWidgetInfoCtrl::StaticType();
     Teach::StaticType();
+    NumController::StaticType();
 }
 
 }  // namespace rc

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/platform/Log.hpp"
 #include "game/UI/Widget/BattleUIWidgetInfoController.hpp"
+#include "game/UI/Widget/NumController.hpp"
 #include "tests/game/Battle/LevelDisplayTest.hpp"
 
 namespace rc {
@@ -146,6 +147,24 @@ TEST_F(BattleWidgetsTest, ACharactersInfoWidgetIsReusedFollowsItAndGoesWithHideP
     ASSERT_NE(again, nullptr);
     EXPECT_NE(Ref<PlayerInfo>(again).get(), nullptr);
     panel->HidePlayerInfo(nullptr);
+}
+
+TEST_F(BattleWidgetsTest, TheCoinBarCountsUpToTheProfileAndFollowsItsChanges) {
+    auto* bar = panel->GetComponentInChildren<NumController>(true);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->coinText.get(), nullptr);
+    Text* label = bar->coinText->m_NumText.get();
+    ASSERT_NE(label, nullptr);
+    GameUser* user = game->user();
+    EXPECT_EQ(bar->coinText->num(), user->coin());
+    user->UpdateCoin(user->coin() + 90, false);
+    Frames(2);
+    EXPECT_LT(bar->coinText->curShowNum(), user->coin() + 1);
+    Frames(40);
+    EXPECT_EQ(label->text(), NumShow::Format(user->coin(), "", "", 0)) << "counted up";
+
+    DestroyImmediate(&bar->node());
+    user->UpdateCoin(user->coin() + 5, false);  // no counter left to update
 }
 
 }  // namespace
