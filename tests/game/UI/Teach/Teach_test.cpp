@@ -34,9 +34,11 @@ TEST_F(TeachTest, TheFirstPlayOfLevelOnePointsAtThePlayerFrozenUntilTheStartAndN
     EXPECT_EQ(Time::timeScale(), 0.0f) << "the level stands still under the hint";
     // The screen change that brought the level in finished before the freeze; a freeze
     // during it would leave the level covered.
-    for (ViewControllerNav* nav : Hint()->node().GetComponentsInParent<ViewControllerNav>(true))
-        if (ViewControllerLoadAnimation* anim = nav->UIChangeAnimation.get())
+    for (ViewControllerNav* nav : Hint()->node().GetComponentsInParent<ViewControllerNav>(true)) {
+        if (ViewControllerLoadAnimation* anim = nav->UIChangeAnimation.get()) {
             EXPECT_FALSE(anim->inShowAnim || anim->inHideAnim || anim->inLoadingAnim);
+        }
+    }
     Player* me = Controller()->me();
     const Vec3 at = Panel()->WorldPosToUICameraPos(me->node().position(), {0, 0, 0});
     EXPECT_NEAR(Hint()->finger->node().position().x, at.x, 1e-2);
