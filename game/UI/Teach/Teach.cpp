@@ -100,10 +100,11 @@ bool Teach::ScreensSettled() const {
 void Teach::LateUpdate() {
     if (!m_Shown) return;
     Place();
-    // Another screen over the level (settings, level list, result) runs its animations and
-    // deletes the screens it replaced on game time, so it must not stand still with the
-    // level; the hint stays but does not freeze the game again after that.
-    if (m_Freezing && !OnTop()) {
+    // Another screen over the level (settings, level list, result, the next level's loading
+    // cover) runs its animations and deletes the screens it replaced on game time, so it
+    // must not stand still with the level; the hint stays but does not freeze the game
+    // again after that.
+    if (m_Freezing && (!OnTop() || !ScreensSettled())) {
         m_Freezing = false;
         m_FreezeSpent = true;
         EndTeach();

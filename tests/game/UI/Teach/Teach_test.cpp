@@ -70,6 +70,17 @@ TEST_F(TeachTest, AScreenOverTheLevelRunsOnWhileTheHintWaits) {
     EXPECT_NE(Level()->battleSceneNav()->GetPeek(), UI());
 }
 
+TEST_F(TeachTest, AnotherLevelLoadingOverTheHintIsNotHeldUp) {
+    ASSERT_NE(BootIntoLevel(), nullptr);
+    ASSERT_EQ(Time::timeScale(), 0.0f);
+    game->LoadGame(2, true, 0);
+    Frames(kSwitchFrames);
+    ASSERT_NE(Controller(), nullptr);
+    EXPECT_EQ(Controller()->level(), 2) << "the switch ran to its end";
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(HandShown()) << "level 2 has no hint";
+}
+
 struct StoredStep {
     const char* name;
     std::function<void()> store;
