@@ -13,16 +13,19 @@
 #include "framework/Build/ConfigChannelData.hpp"
 #include "framework/Localization/LocalizationText.hpp"
 #include "framework/UI/AlphaShowHideUI.hpp"
+#include "framework/UI/BattleWidgetInfoController.hpp"
 #include "framework/UI/JoyPad.hpp"
 #include "framework/UI/JoyPadEvent.hpp"
 #include "framework/UI/ListTogglesGroup.hpp"
 #include "framework/UI/NumShow.hpp"
+#include "framework/UI/NumShowToast.hpp"
 #include "framework/UI/PanelCommon.hpp"
 #include "framework/UI/RewardAnim.hpp"
 #include "framework/UI/SettingPanelToggle.hpp"
 #include "framework/UI/SliderAnim.hpp"
 #include "framework/UI/TextureSheetAnim.hpp"
 #include "framework/UI/TipsBase.hpp"
+#include "framework/UI/WidgetCache.hpp"
 #include "framework/Utils/DelayDestroy.hpp"
 #include "framework/Utils/DoActionDelay.hpp"
 #include "framework/View/NormalSceneLoadingAnim.hpp"
@@ -65,6 +68,9 @@ void RegisterFrameworkTypes() {
     ImageSheetAnim::StaticType();
     QelFPS::StaticType();
     RewardAnim::StaticType();
+    WidgetCache::StaticType();
+    BattleWidgetInfoController::StaticType();
+    NumShowToast::StaticType();
 }
 
 }  // namespace rc

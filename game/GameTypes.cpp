@@ -64,6 +64,10 @@
 #include "game/Battle/BattleMainUIButton.hpp"
 #include "game/Battle/ResultSceneUI.hpp"
 #include "game/Battle/ResultUIViewController.hpp"
+#include "game/UI/Widget/BattleInfoUI.hpp"
+#include "game/UI/Widget/BattleUIWidgetInfoController.hpp"
+#include "game/UI/Widget/NumController.hpp"
+#include "game/UI/Teach/Teach.hpp"
 
 namespace rc {
 
@@ -151,6 +155,13 @@ void RegisterGameTypes() {
     Star::StaticType();
     BattleMainUIButton::StaticType();
     DemoAdPanel::StaticType();
+    BattleInfoUI::StaticType();
+    PlayerInfo::StaticType();
+    NumInfoUi::StaticType();
+    BattleUIWidgetInfoController::StaticType();
+    MBattleUIWidgetInfoCtrl::StaticType();
+    Teach::StaticType();
+    NumController::StaticType();
 }
 
 }  // namespace rc

@@ -11,6 +11,7 @@ namespace rc {
 
 void BattleMainUI::DeclareFields(FieldList<BattleMainUI>& f) {
     f.Add("m_Level", &BattleMainUI::m_Level)
+        .Add("m_BattleWidgetInfoController", &BattleMainUI::m_BattleWidgetInfoController)
         .Add("userName", &BattleMainUI::userName)
         .Add("levelText", &BattleMainUI::levelText)
         .Add("battleObjs", &BattleMainUI::battleObjs)
@@ -23,6 +24,8 @@ void BattleMainUI::setUiListener(IBattleMainUI* listener) {
 
 void BattleMainUI::Awake() {
     PanelCommon::Awake();
+    if (!m_BattleWidgetInfoController.get())
+        m_BattleWidgetInfoController = GetComponentInChildren<BattleUIWidgetInfoController>(true);
     ShowHome();
     if (Text* t = levelText.get()) t->setText("");
 }
@@ -72,8 +75,17 @@ void BattleMainUI::OnClickStart() {
         scene->PlayBattleMusic();
 }
 
-NumInfoUi* BattleMainUI::AddNumInfo(int, Node*, const Vec3&, bool, const Vec3&, bool) {
-    return nullptr;
+NumInfoUi* BattleMainUI::AddNumInfo(int showNum, Node* refer, const Vec3& offset, bool moveUp,
+                                    const Vec3& targetUVPos, bool follow) {
+    BattleUIWidgetInfoController* widgets = m_BattleWidgetInfoController.get();
+    if (!widgets) return nullptr;
+    Ref<BattleMainUI> self(this);
+    return widgets->AddNumInfo(
+        showNum, refer, offset, moveUp, targetUVPos, follow,
+        [self](const Vec3& worldPos, const Vec3& uiOffset) {
+            BattleMainUI* ui = self.get();
+            return ui ? ui->WorldPosToUICameraPos(worldPos, uiOffset) : Vec3{0, 0, 0};
+        });
 }
 
 Vec3 BattleMainUI::WorldPosToUICameraPos(const Vec3& worldPos, const Vec3& offset) const {

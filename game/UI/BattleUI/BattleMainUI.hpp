@@ -8,10 +8,9 @@
 #include "framework/UI/PanelCommon.hpp"
 #include "game/Battle/BattleController.hpp"
 #include "game/Battle/IBattleMainUI.hpp"
+#include "game/UI/Widget/BattleUIWidgetInfoController.hpp"
 
 namespace rc {
-
-class NumInfoUi;
 
 // The panel laid over a level: its home objects until the level starts, its in-level
 // objects from then on; its buttons go to the listener (the level's interface display).
@@ -25,8 +24,7 @@ class BattleMainUI : public PanelCommon {
     virtual IBattleMainUI* uiListener() const { return m_UiListener.get(); }
     virtual void setUiListener(IBattleMainUI* listener);
     virtual void Init(BattleController* controller);
-    // No floating number without the world-anchored widget manager, which comes with the
-    // level's widgets; callers accept null.
+    // Through the world-anchored widget manager; null without one, which callers accept.
     virtual NumInfoUi* AddNumInfo(int showNum, Node* refer, const Vec3& offset, bool moveUp,
                                   const Vec3& targetUVPos, bool follow);
     // Starts the level, shows the in-level objects and asks for the level music.
@@ -52,6 +50,11 @@ class BattleMainUI : public PanelCommon {
     void Awake() override;
     void Start() override;
 
+    BattleUIWidgetInfoController* widgetInfoController() const {
+        return m_BattleWidgetInfoController.get();
+    }
+
+    Ref<BattleUIWidgetInfoController> m_BattleWidgetInfoController;
     Ref<Text> userName;
     Ref<Text> levelText;
     std::vector<Ref<Node>> battleObjs;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "game/UI/BattleUI/MBattleMainUI.hpp"
 
 namespace rc {
@@ -10,7 +12,8 @@ void LevelProgress::DeclareFields(FieldList<LevelProgress>& f) {
     f.Add("levelEndPosz", &LevelProgress::levelEndPosz)
         .Add("levelProgress", &LevelProgress::levelProgress)
         .Add("curLevelText", &LevelProgress::curLevelText)
-        .Add("nextLevelText", &LevelProgress::nextLevelText);
+        .Add("nextLevelText", &LevelProgress::nextLevelText)
+        .Add("rivalMarker", &LevelProgress::rivalMarker);
 }
 
 MBattleController* LevelProgress::FindController() {
@@ -39,6 +42,15 @@ void LevelProgress::Update() {
     Player* me = controller->me();
     Slider* bar = levelProgress.get();
     if (me && bar) bar->setValue(me->node().position().z / levelEndPosz);
+    RectTransform* marker = rivalMarker.get();
+    Enemy* rival = controller->enemy();
+    if (!marker) return;
+    // A level without a rival has nothing to mark.
+    marker->node().SetActive(rival != nullptr);
+    if (!rival) return;
+    const float share = std::clamp(rival->node().position().z / levelEndPosz, 0.0f, 1.0f);
+    marker->setAnchorMin({share, marker->anchorMin().y});
+    marker->setAnchorMax({share, marker->anchorMax().y});
 }
 
 }  // namespace rc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/Gameplay/MBattleController.hpp"
@@ -24,6 +25,8 @@ class LevelProgress : public Component {
     Ref<Slider> levelProgress;
     Ref<Text> curLevelText;
     Ref<Text> nextLevelText;
+    // Optional: a marker whose horizontal anchors follow the rival's share of the track.
+    Ref<RectTransform> rivalMarker;
 
   private:
     // The level controller of the main interface above, looked for until one is found.

@@ -15,7 +15,10 @@ void MBattleMainUI::DeclareFields(FieldList<MBattleMainUI>& f) {
     f.Add("gameTimeText", &MBattleMainUI::gameTimeText)
         .Add("joyPad", &MBattleMainUI::joyPad)
         .Add("battleAttackBtn", &MBattleMainUI::battleAttackBtn)
-        .Add("finger", &MBattleMainUI::finger);
+        .Add("finger", &MBattleMainUI::finger)
+        .Add("addNumToast", &MBattleMainUI::addNumToast)
+        .Add("minusNumToast", &MBattleMainUI::minusNumToast)
+        .Add("teach", &MBattleMainUI::teach);
 }
 
 void MBattleMainUI::setUiListener(IBattleMainUI* listener) {
@@ -36,11 +39,14 @@ void MBattleMainUI::Awake() {
 
 void MBattleMainUI::Init(BattleController* controller) {
     BattleMainUI::Init(controller);
-    if (Text* timer = gameTimeText.get()) {
+    if (SpriteNum* timer = gameTimeText.get()) {
         const int limit = controller ? controller->limitTime() : 0;
         timer->node().SetActive(limit > 0);
-        if (limit > 0) timer->setText(fmt::format("{0}", limit));
+        if (limit > 0) timer->setNum(limit);
     }
+    if (NumShowToast* t = addNumToast.get()) t->node().SetActive(false);
+    if (NumShowToast* t = minusNumToast.get()) t->node().SetActive(false);
+    ShowTeach(controller);
 }
 
 void MBattleMainUI::Start() {
@@ -57,6 +63,19 @@ void MBattleMainUI::Start() {
             if (MBattleMainUI* ui = self.get()) ui->OnStay(v);
         };
     }
+}
+
+void MBattleMainUI::ShowTeach(BattleController* controller) {
+    Teach* hint = teach.get();
+    auto* level = dynamic_cast<MBattleController*>(controller);
+    if (!hint || !level || level->level() != 1 || hint->showing()) return;
+    Player* me = level->me();
+    if (!me || Teach::curGuideStep() >= Teach::guide_step_tap) return;
+    Ref<MBattleMainUI> self(this);
+    hint->Show(&me->node(), [self](const Vec3& worldPos, const Vec3& offset) {
+        MBattleMainUI* ui = self.get();
+        return ui ? ui->WorldPosToUICameraPos(worldPos, offset) : Vec3{0, 0, 0};
+    });
 }
 
 void MBattleMainUI::OnClickStart() {
@@ -88,6 +107,10 @@ void MBattleMainUI::OnClickAttack() {
 }
 
 void MBattleMainUI::OnBattleStart() {
+    if (Teach* hint = teach.get(); hint && hint->showing()) {
+        hint->Hide();
+        Teach::setCurGuideStep(Teach::guide_step_tap);
+    }
     ShowBattle();
     if (BattleAttackBtn* attack = battleAttackBtn.get()) attack->node().SetActive(false);
     if (JoyPad* pad = joyPad.get()) pad->node().SetActive(true);
@@ -96,7 +119,18 @@ void MBattleMainUI::OnBattleStart() {
     Log::Info(fmt::format("game start level：{0}  ", Game::s_CurLevel()));
 }
 
+void MBattleMainUI::HidePlayerInfo(RoleEntity* role) {
+    if (auto* widgets = dynamic_cast<MBattleUIWidgetInfoCtrl*>(widgetInfoController()))
+        widgets->HidePlayerInfo(role);
+}
+
 void MBattleMainUI::OnBattleEnd(std::shared_ptr<BattleResult> battleResult) {
+    if (Teach* hint = teach.get()) hint->Hide();
+    if (battleResult && battleResult->win)
+        if (auto* controller = dynamic_cast<MBattleController*>(m_BattleController.get()))
+            if (Player* me = controller->me())
+                AddNumInfo(static_cast<int>(battleResult->score), &me->node(), winNumOffset, true,
+                           winNumRise, true);
     if (auto* scene = node().GetComponentInParent<MBattleSceneViewController>(true))
         scene->GotoResultScene(battleResult);
     if (!battleResult) return;
@@ -107,10 +141,10 @@ void MBattleMainUI::OnBattleEnd(std::shared_ptr<BattleResult> battleResult) {
 
 void MBattleMainUI::Update() {
     if (Time::frameCount() % timerRefreshFrames != 0) return;
-    Text* timer = gameTimeText.get();
+    SpriteNum* timer = gameTimeText.get();
     if (!timer || !timer->node().activeInHierarchy()) return;
     if (auto* controller = dynamic_cast<MBattleController*>(m_BattleController.get()))
-        timer->setText(fmt::format("{0}", controller->timeLeft()));
+        timer->setNum(controller->timeLeft());
 }
 
 }  // namespace rc

@@ -4,15 +4,18 @@
 
 #include "engine/ui/Text.hpp"
 #include "framework/UI/JoyPad.hpp"
+#include "framework/UI/NumShow.hpp"
+#include "framework/UI/NumShowToast.hpp"
 #include "game/Gameplay/MBattleController.hpp"
 #include "game/UI/BattleUI/BattleAttackBtn.hpp"
 #include "game/UI/BattleUI/BattleMainUI.hpp"
+#include "game/UI/Teach/Teach.hpp"
 
 namespace rc {
 
 // This game's main interface: the joypad, the attack button and the level timer, and the
-// level's start and end as the level controller reports them. The number pop-ups and the
-// player-info widgets come with the world-anchored widgets and are not part of it yet.
+// level's start and end as the level controller reports them. A won level shows its score
+// rising over the player character before the result screen.
 class MBattleMainUI : public BattleMainUI, public IMBattleController {
     RC_COMPONENT(MBattleMainUI, BattleMainUI)
 
@@ -42,21 +45,32 @@ class MBattleMainUI : public BattleMainUI, public IMBattleController {
         return BattleMainUI::AddNumInfo(showNum, refer, offset, moveUp, targetUVPos, follow);
     }
     void OnBattleEnd(std::shared_ptr<BattleResult> battleResult) override;
-    // The player-info widgets come with the world-anchored widget manager.
-    void HidePlayerInfo(RoleEntity*) override {}
+    void HidePlayerInfo(RoleEntity* role) override;
     void OnTimeOut() override {}
 
     void Awake() override;
     void Start() override;
     void Update() override;
 
-    // Seconds left in the level, as a plain label until the animated number widget exists.
-    Ref<Text> gameTimeText;
+    // Seconds left in the level, in digit glyphs.
+    Ref<SpriteNum> gameTimeText;
     Ref<JoyPad> joyPad;
     Ref<BattleAttackBtn> battleAttackBtn;
     Ref<Node> finger;
+    Ref<NumShowToast> addNumToast;
+    Ref<NumShowToast> minusNumToast;
+    // The first play of level 1 points at the player character, the game standing still,
+    // until the level starts.
+    Ref<Teach> teach;
+
+    // Where a won level's score appears over the player character and how far it rises, in
+    // UI units (reference pixels).
+    static constexpr Vec3 winNumOffset{0, 160, 0};
+    static constexpr Vec3 winNumRise{0, 220, 0};
 
   private:
+    void ShowTeach(BattleController* controller);
+
     Ref<IMBattleUI> m_MainUIListener;
 };
 

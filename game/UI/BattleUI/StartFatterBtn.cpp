@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Application.hpp"
+#include "engine/ui/Button.hpp"
 #include "framework/Audio/AudioController.hpp"
 #include "game/Shell/Game.hpp"
 
@@ -15,6 +16,13 @@ void ResumeMusic() {
 }
 
 }  // namespace
+
+void StartFatterBtn::Start() {
+    if (auto* button = GetComponent<Button>())
+        button->onClick().AddListener([self = Ref<StartFatterBtn>(this)] {
+            if (StartFatterBtn* b = self.get()) b->OnClick();
+        });
+}
 
 void StartFatterBtn::OnClick() {
     if (Application::isEditor() && !Application::isMobilePlatform()) return;

@@ -9,6 +9,8 @@ class StartFatterBtn : public Component {
     RC_COMPONENT(StartFatterBtn, Component)
 
   public:
+    // Presses of the button on the same node reach OnClick.
+    void Start() override;
     // Does nothing in a desktop editor, where no advertisement can play.
     void OnClick();
 };

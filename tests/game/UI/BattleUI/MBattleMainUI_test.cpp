@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -97,28 +98,37 @@ TEST_F(MBattleMainUITest, ANoLimitLevelHidesTheTimer) {
     EXPECT_FALSE(panel->gameTimeText->node().activeSelf());
 }
 
-TEST_F(MBattleMainUITest, ATimedLevelShowsItsLimitAtOnceAndRefreshesEveryThirtyFrames) {
+TEST_F(MBattleMainUITest,
+       ATimedLevelShowsItsLimitAtOnceInDigitGlyphsAndRefreshesEveryThirtyFrames) {
     MBattleMainUI* panel = LevelWithLimit(45);
     ASSERT_NE(panel, nullptr);
-    Text* timer = panel->gameTimeText.get();
+    SpriteNum* timer = panel->gameTimeText.get();
     ASSERT_NE(timer, nullptr);
-    EXPECT_EQ(timer->text(), "45");
+    ASSERT_EQ(timer->numsSprite.size(), 10u) << "one glyph per digit";
+    for (const auto& glyph : timer->numsSprite) ASSERT_NE(glyph, nullptr);
+    ASSERT_NE(timer->decadeImg.get(), nullptr);
+    ASSERT_NE(timer->unitImg.get(), nullptr);
+    EXPECT_EQ(timer->num(), 45);
+    EXPECT_EQ(timer->decadeImg->sprite(), timer->numsSprite[4]);
+    EXPECT_EQ(timer->unitImg->sprite(), timer->numsSprite[5]);
     panel->OnClickStart();
-    // Once the clock has passed a second, the label must follow, but only on frames whose
+    // Once the clock has passed a second, the glyphs must follow, but only on frames whose
     // count divides by 30.
     std::vector<int> changedOn;
-    std::string shown = timer->text();
+    int shown = timer->num();
     for (int i = 0; i < 100; ++i) {
         Frames(1);
-        if (timer->text() != shown) {
+        if (timer->num() != shown) {
             // The counter has moved on past the frame that just ran.
             changedOn.push_back(Time::frameCount() - 1);
-            shown = timer->text();
+            shown = timer->num();
         }
     }
     ASSERT_FALSE(changedOn.empty());
     for (int frame : changedOn) EXPECT_EQ(frame % 30, 0) << "changed on frame " << frame;
-    EXPECT_EQ(shown, std::to_string(Controller()->timeLeft()));
+    EXPECT_EQ(shown, Controller()->timeLeft());
+    EXPECT_EQ(timer->decadeImg->sprite(), timer->numsSprite[static_cast<size_t>(shown / 10)]);
+    EXPECT_EQ(timer->unitImg->sprite(), timer->numsSprite[static_cast<size_t>(shown % 10)]);
 }
 
 TEST_F(MBattleMainUITest, TheFirstJoypadMoveStartsTheLevelAndIsDeliveredAsAMove) {
@@ -246,6 +256,20 @@ TEST_F(MBattleMainUITest, TheProgressBarFillsTowardsFourShortOfTheGoalOnlyOnceSt
     const float z = me->node().position().z;
     EXPECT_NEAR(progress->levelProgress->value(), z / progress->levelEndPosz, 1e-4f);
     EXPECT_GT(progress->levelProgress->value(), 0.3f);
+
+    // The rival's marker follows the rival along the same track, clamped to its ends.
+    RectTransform* marker = progress->rivalMarker.get();
+    ASSERT_NE(marker, nullptr);
+    Enemy* rival = controller->enemy();
+    ASSERT_NE(rival, nullptr);
+    for (float share : {0.75f, 1.5f, -0.5f}) {
+        rival->node().setPosition({0, 0, share * progress->levelEndPosz});
+        progress->Update();
+        const float expected = std::clamp(share, 0.0f, 1.0f);
+        EXPECT_NEAR(marker->anchorMin().x, expected, 1e-4f) << share;
+        EXPECT_NEAR(marker->anchorMax().x, expected, 1e-4f) << share;
+    }
+    EXPECT_TRUE(marker->node().activeInHierarchy());
 }
 
 struct EndCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.hpp"
+#include "engine/ui/Button.hpp"
 #include "tests/game/Battle/LevelDisplayTest.hpp"
 
 namespace rc {
@@ -34,6 +35,23 @@ TEST_F(StartFatterBtnTest, WithoutAnAdProviderTheFailureIsShownAndNothingIsGrant
     EXPECT_EQ(Notice(), "no ad");
     EXPECT_FLOAT_EQ(game->user()->coin(), coins);
     EXPECT_FALSE(Controller()->GameStarted());
+}
+
+TEST_F(StartFatterBtnTest, TheLevelInterfaceOffersTheButtonBeforeTheStartAndItsPressAsksForAVideo) {
+    ASSERT_NE(BootIntoLevel(), nullptr);
+    MBattleMainUI* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    auto* fatter = panel->GetComponentInChildren<StartFatterBtn>(true);
+    ASSERT_NE(fatter, nullptr);
+    EXPECT_TRUE(fatter->node().activeInHierarchy()) << "shown before the level starts";
+    auto* button = fatter->GetComponent<Button>();
+    ASSERT_NE(button, nullptr);
+    Application::setIsEditor(false);
+    button->Press();
+    Frames(5);
+    EXPECT_EQ(Notice(), "no ad");
+    panel->OnClickStart();
+    EXPECT_FALSE(fatter->node().activeInHierarchy()) << "a home object, hidden in the level";
 }
 
 TEST_F(StartFatterBtnTest, TheDesktopEditorPlaysNoVideo) {
