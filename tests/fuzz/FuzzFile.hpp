@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,14 @@ class ScratchFolder {
 
 inline std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
+}
+
+// What every loader promises: whatever it refuses costs exactly one error line, and what
+// it accepts none. Ends the run, naming the count, when that does not hold.
+inline void CheckErrorLines(bool accepted, int errors) {
+    if (errors == (accepted ? 0 : 1)) return;
+    std::fprintf(stderr, "%s with %d error lines\n", accepted ? "accepted" : "refused", errors);
+    std::abort();
 }
 
 }  // namespace rc::fuzz

@@ -39,17 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int before = Log::ErrorCount();
     const auto prefab = PrefabLoader::FromText(fuzz::Bytes(data, size), "fuzz.prefab");
     const int errors = Log::ErrorCount() - before;
-    if (!prefab) {
-        if (errors != 1) {
-            std::fprintf(stderr, "refused with %d error lines\n", errors);
-            std::abort();
-        }
-        return 0;
-    }
-    if (errors != 0) {
-        std::fprintf(stderr, "accepted with %d error lines\n", errors);
-        std::abort();
-    }
+    fuzz::CheckErrorLines(static_cast<bool>(prefab), errors);
+    if (!prefab) return 0;
     Node* holder = Node::Create("Holder");
     holder->SetActive(false);
     if (!Instantiate(*prefab, holder)) {

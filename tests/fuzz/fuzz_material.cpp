@@ -38,16 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int before = Log::ErrorCount();
     const auto material = Material::FromFile(file);
     const int errors = Log::ErrorCount() - before;
-    if (!material) {
-        if (errors != 1) {
-            std::fprintf(stderr, "refused with %d error lines\n", errors);
-            std::abort();
-        }
-        return 0;
-    }
-    if (errors != 0) {
-        std::fprintf(stderr, "accepted with %d error lines\n", errors);
-        std::abort();
-    }
+    fuzz::CheckErrorLines(static_cast<bool>(material), errors);
+    if (!material) return 0;
     return 0;
 }

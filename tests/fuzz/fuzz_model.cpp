@@ -16,6 +16,7 @@
 #include "engine/render/FramePlan.hpp"
 #include "engine/render/Model.hpp"
 #include "engine/render/ModelRenderer.hpp"
+#include "tests/fuzz/FuzzFile.hpp"
 
 namespace {
 
@@ -33,17 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int errorsBefore = Log::ErrorCount();
     auto model = Model::FromMemory(std::span(data, size), "fuzz.glb");
     const int errors = Log::ErrorCount() - errorsBefore;
-    if (!model) {
-        if (errors != 1) {
-            std::fprintf(stderr, "refused with %d error lines\n", errors);
-            std::abort();
-        }
-        return 0;
-    }
-    if (errors != 0) {
-        std::fprintf(stderr, "accepted with %d error lines\n", errors);
-        std::abort();
-    }
+    fuzz::CheckErrorLines(static_cast<bool>(model), errors);
+    if (!model) return 0;
     for (const Model::Node& n : model->nodes()) {
         if (n.parent >= 0 && &model->nodes()[static_cast<size_t>(n.parent)] >= &n) {
             std::fprintf(stderr, "a parent after its child\n");

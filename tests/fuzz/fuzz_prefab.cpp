@@ -24,6 +24,7 @@
 #include "engine/platform/Log.hpp"
 // The prefab tests' types, so the fixture store's files are useful seeds.
 #include "tests/engine/assets/PrefabTestTypes.hpp"
+#include "tests/fuzz/FuzzFile.hpp"
 
 namespace {
 
@@ -67,17 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int errorsBefore = Log::ErrorCount();
     auto prefab = PrefabLoader::FromText(text, "fuzz.prefab");
     const int errors = Log::ErrorCount() - errorsBefore;
-    if (!prefab) {
-        if (errors != 1) {
-            std::fprintf(stderr, "refused with %d error lines\n", errors);
-            std::abort();
-        }
-        return 0;
-    }
-    if (errors != 0) {
-        std::fprintf(stderr, "accepted with %d error lines\n", errors);
-        std::abort();
-    }
+    fuzz::CheckErrorLines(static_cast<bool>(prefab), errors);
+    if (!prefab) return 0;
     Scene& scene = world.engine.scene();
     Node* copy = Instantiate(*prefab);
     if (!copy || scene.rootCount() != 1) {
