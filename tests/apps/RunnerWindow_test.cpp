@@ -33,12 +33,12 @@ TEST_F(RunnerWindowTest, TheRunnerIsDrawnStandingOnTheTrack) {
     auto at = [&](int x, int y) {
         return &image->pixels[(static_cast<size_t>(y) * image->width + x) * 4];
     };
-    // The sand of the track, and the runner's orange shirt.
+    // The sand of the track, and the runner's blue shirt (the player's own model).
     auto sand = [](const uint8_t* p) {
         return p[0] > 170 && p[1] > 150 && p[2] > 110 && p[0] > p[2] + 20;
     };
     auto shirt = [](const uint8_t* p) {
-        return p[0] > 170 && p[1] > 70 && p[1] < 170 && p[2] < 80;
+        return p[2] > 170 && p[0] < 100 && p[1] > 60 && p[1] < 170;
     };
     int sandCount = 0, shirtCount = 0;
     int left = image->width, right = -1, lowest = image->height;  // rows run bottom-up

@@ -185,9 +185,10 @@ def runner_prefab():
             del node["components"]
         for child in node.get("children", []):
             strip(child)
-        # The runner wears orange, the chaser blue.
+        # A primitive figure's blue shirt turns orange; the player's model keeps its own
+        # vertex colours, so the bonus runner is the player himself.
         for c in node.get("components", []):
-            if c["type"] == "MeshRenderer" and c["material"].get("color") == "#2F6FE0":
+            if c["type"] == "MeshRenderer" and c.get("material", {}).get("color") == "#2F6FE0":
                 c["material"]["color"] = "#F08A24"
 
     strip(body)
