@@ -13,7 +13,10 @@ if(ROADCHASE_SANITIZE)
   target_link_options(rc_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(ROADCHASE_FUZZ)
+  # Clang 14 cannot emit coroutines with fuzzer coverage and the indirect-call "function"
+  # check together ("Cannot represent a difference across sections"); that one check goes.
   target_compile_options(rc_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                              -fno-sanitize=function
                                               -fno-sanitize-recover=undefined)
   target_link_options(rc_options INTERFACE -fsanitize=address,undefined)
 endif()
