@@ -20,6 +20,7 @@
 #include "engine/render/GLRenderDevice.hpp"
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "bench/BenchDisplay.hpp"
 #include "engine/window/VirtualDisplay.hpp"
 #include "engine/window/WindowHost.hpp"
 #include "game/GameTypes.hpp"
@@ -29,18 +30,6 @@
 namespace {
 
 using namespace rc;
-
-const std::string& DisplayProblem() {
-    static std::unique_ptr<VirtualDisplay> display;
-    static const std::string problem = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        if (std::getenv("DISPLAY")) return std::string();
-        std::string error;
-        display = VirtualDisplay::Start(1280, 1280, &error);
-        return display ? std::string() : "no X display: DISPLAY is not set and " + error;
-    }();
-    return problem;
-}
 
 // The process's peak resident memory (VmHWM) in megabytes; 0 when it cannot be read.
 double PeakMegabytes() {
@@ -64,7 +53,7 @@ LevelHarness* StartLevel() {
 }
 
 void BM_Map1Frame(benchmark::State& state) {
-    if (const auto& problem = DisplayProblem(); !problem.empty()) {
+    if (const auto& problem = bench::DisplayProblem(); !problem.empty()) {
         state.SkipWithError(problem.c_str());
         return;
     }

@@ -21,6 +21,7 @@
 #include "engine/render/Primitives.hpp"
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "bench/BenchDisplay.hpp"
 #include "engine/window/VirtualDisplay.hpp"
 #include "engine/window/WindowHost.hpp"
 
@@ -30,19 +31,6 @@ using namespace rc;
 
 constexpr int kBoxes = 200;
 constexpr int kUIQuads = 50;
-
-// Starts a private X server once when there is no display; the reason when there is none.
-const std::string& DisplayProblem() {
-    static std::unique_ptr<VirtualDisplay> display;
-    static const std::string problem = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        if (std::getenv("DISPLAY")) return std::string();
-        std::string error;
-        display = VirtualDisplay::Start(1280, 1280, &error);
-        return display ? std::string() : "no X display: DISPLAY is not set and " + error;
-    }();
-    return problem;
-}
 
 class Spin : public Component {
     RC_COMPONENT(Spin, Component)
@@ -123,7 +111,7 @@ WindowOptions BenchWindow() {
 }
 
 void BM_RenderFrame(benchmark::State& state) {
-    if (const auto& problem = DisplayProblem(); !problem.empty()) {
+    if (const auto& problem = bench::DisplayProblem(); !problem.empty()) {
         state.SkipWithError(problem.c_str());
         return;
     }
@@ -160,7 +148,7 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealT
 
 // From asking for the window to the first frame on screen, scene set-up included.
 void BM_StartupToFirstFrame(benchmark::State& state) {
-    if (const auto& problem = DisplayProblem(); !problem.empty()) {
+    if (const auto& problem = bench::DisplayProblem(); !problem.empty()) {
         state.SkipWithError(problem.c_str());
         return;
     }

@@ -28,6 +28,7 @@
 #include "engine/ui/CanvasScaler.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "bench/BenchDisplay.hpp"
 #include "engine/window/VirtualDisplay.hpp"
 #include "engine/window/WindowHost.hpp"
 #include "game/GameTypes.hpp"
@@ -35,18 +36,6 @@
 namespace {
 
 using namespace rc;
-
-const std::string& DisplayProblem() {
-    static std::unique_ptr<VirtualDisplay> display;
-    static const std::string problem = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        if (std::getenv("DISPLAY")) return std::string();
-        std::string error;
-        display = VirtualDisplay::Start(1280, 1280, &error);
-        return display ? std::string() : "no X display: DISPLAY is not set and " + error;
-    }();
-    return problem;
-}
 
 // The interface panel on an overlay canvas scaled like the game's panels, in its playing
 // state with the joypad shown and its knob pushed out.
@@ -90,7 +79,7 @@ double PageBytes(Node& ui) {
 }
 
 void BM_InterfaceFrame(benchmark::State& state) {
-    if (const auto& problem = DisplayProblem(); !problem.empty()) {
+    if (const auto& problem = bench::DisplayProblem(); !problem.empty()) {
         state.SkipWithError(problem.c_str());
         return;
     }
