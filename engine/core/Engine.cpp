@@ -5,6 +5,7 @@
 
 #include "engine/EngineTypes.hpp"
 #include "engine/core/Guard.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 
 namespace rc {
 
@@ -27,6 +28,8 @@ Engine::Engine(std::shared_ptr<ClockSource> clock)
       scene_(std::make_unique<Scene>()) {
     // A scene may name any of the engine's own components, used by code or not yet.
     RegisterEngineTypes();
+    scene_->setPhysics(std::make_unique<PhysicsWorld>());
+    AddSystem(scene_->physics());
     LiveEngines().push_back(this);
     g_engine = this;
     Scene::setCurrent(scene_.get());
@@ -36,7 +39,8 @@ Engine::Engine(std::shared_ptr<ClockSource> clock)
 
 Engine::~Engine() {
     // The scene goes first, while routines, delayed calls and the clocks still exist
-    // for the OnDestroy call-ins.
+    // for the OnDestroy call-ins; its physics world goes with it.
+    RemoveSystem(scene_->physics());
     scene_.reset();
     invokes_.clear();
     std::erase(LiveEngines(), this);

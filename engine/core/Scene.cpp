@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Guard.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/platform/Log.hpp"
 
 namespace rc {
@@ -23,6 +24,15 @@ Scene::~Scene() {
     g_current = this;
     Clear();
     g_current = previous == this ? nullptr : previous;
+}
+
+void Scene::setPhysics(std::unique_ptr<PhysicsWorld> world) {
+    // Components already in a world would be left pointing at the one replaced.
+    if (physics_ || !roots_.empty()) {
+        Log::Error("Scene::setPhysics: the scene has its world or nodes already; it keeps them");
+        return;
+    }
+    physics_ = std::move(world);
 }
 
 Scene* Scene::current() { return g_current; }

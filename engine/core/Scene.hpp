@@ -7,6 +7,8 @@
 
 namespace rc {
 
+class PhysicsWorld;
+
 // The live scene graph: its root nodes and the call lists of the frame loop.
 class Scene {
 public:
@@ -18,6 +20,12 @@ public:
     // The scene new nodes go into; the engine sets it, tests may too.
     static Scene* current();
     static void setCurrent(Scene* scene);
+
+    // The scene's physics world; null for a scene made without an engine, whose physics
+    // components stay out of any world.
+    PhysicsWorld* physics() const { return physics_.get(); }
+    // The engine gives its scene a world while the scene is still empty.
+    void setPhysics(std::unique_ptr<PhysicsWorld> world);
 
     const std::vector<std::unique_ptr<Node>>& roots() const { return roots_; }
     size_t rootCount() const { return roots_.size(); }
@@ -82,6 +90,8 @@ private:
     void AddRoot(std::unique_ptr<Node> node);
     void QueueDestroy(Object* o);
 
+    // First, so it goes last: the nodes' physics components leave it as they go.
+    std::unique_ptr<PhysicsWorld> physics_;
     std::vector<std::unique_ptr<Node>> roots_;
     CallList updates_{&Component::updateSlot_};
     CallList lateUpdates_{&Component::lateSlot_};

@@ -49,15 +49,14 @@ CharacterJoint::~CharacterJoint() {
 }
 
 void CharacterJoint::OnEnable() {
-    world_ = PhysicsWorld::Acquire();
+    world_ = PhysicsWorld::Of(node());
     if (world_) world_->AddJoint(*this);
 }
 
 void CharacterJoint::OnDisable() {
     if (!world_) return;
-    const std::shared_ptr<PhysicsWorld> world = world_;  // kept while this joint leaves it
-    world->RemoveJoint(*this);
-    world_.reset();
+    world_->RemoveJoint(*this);
+    world_ = nullptr;
 }
 
 Rigidbody* CharacterJoint::body() const {
@@ -190,7 +189,7 @@ void PhysicsWorld::Connect(CharacterJoint& j) {
     }
     // A connected body that was destroyed leaves the joint waiting, not tied to the world.
     if (!b && j.connectedBody_.lifeline()) return;
-    if (b && !(b->world_.get() == this && b->body_)) return;
+    if (b && !(b->world_ == this && b->body_)) return;
     j.constraint_ = j.MakeConstraint(*a, b);
     world_->addConstraint(j.constraint_.get(), !j.enableCollision_);
     a->joints_.push_back(&j);

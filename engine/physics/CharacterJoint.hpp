@@ -76,7 +76,7 @@ class CharacterJoint : public Component {
     bool enableCollision_ = false;
 
     // Membership of the physics world, kept by PhysicsWorld.
-    std::shared_ptr<PhysicsWorld> world_;
+    PhysicsWorld* world_ = nullptr;
     std::unique_ptr<btTypedConstraint> constraint_;
     Rigidbody* bodyA_ = nullptr;  // the bodies the constraint holds
     Rigidbody* bodyB_ = nullptr;

@@ -49,15 +49,14 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-    world_ = PhysicsWorld::Acquire();
+    world_ = PhysicsWorld::Of(node());
     if (world_) world_->AddCollider(*this);
 }
 
 void Collider::OnDisable() {
     if (!world_) return;
-    const std::shared_ptr<PhysicsWorld> world = world_;  // kept while this collider leaves it
-    world->RemoveCollider(*this);
-    world_.reset();
+    world_->RemoveCollider(*this);
+    world_ = nullptr;
 }
 
 void Collider::setIsTrigger(bool value) {

@@ -61,7 +61,7 @@ class Collider : public Component {
     Vec3 center_;
 
     // Membership of the physics world, kept by PhysicsWorld.
-    std::shared_ptr<PhysicsWorld> world_;
+    PhysicsWorld* world_ = nullptr;
     uint32_t id_ = 0;  // per registration, orders contact pairs deterministically
     int slot_ = -1;
     Rigidbody* body_ = nullptr;

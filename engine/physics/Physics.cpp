@@ -4,30 +4,18 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Layers.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 
 namespace rc {
 
 namespace {
 
-constexpr Vec3 kDefaultGravity{0, -9.81f, 0};
+static_assert(std::tuple_size_v<CollisionMatrix> == LayerMask::kCount);
+using Matrix = CollisionMatrix;
 
-using Matrix = std::array<uint32_t, LayerMask::kCount>;
-
-Matrix AllCollide() {
-    Matrix m;
-    m.fill(0xFFFFFFFFu);
-    return m;
-}
-
-struct Settings {
-    Vec3 gravity = kDefaultGravity;
-    bool queriesHitTriggers = true;
-    Matrix matrix = AllCollide();
-};
-
-Settings& settings() {
-    static Settings s;
+PhysicsSettings& NewWorldSettings() {
+    static PhysicsSettings s;
     return s;
 }
 
@@ -60,6 +48,15 @@ void PhysicsQueries::RaycastAll(const Ray&, std::vector<RaycastHit>& hits, float
     hits.clear();
 }
 
+PhysicsSettings& Physics::settings() {
+    if (PhysicsWorld* world = PhysicsWorld::Current()) return world->settings();
+    return NewWorldSettings();
+}
+
+const PhysicsSettings& Physics::settingsForNewWorlds() {
+    return NewWorldSettings();
+}
+
 Vec3 Physics::gravity() {
     return settings().gravity;
 }
@@ -87,13 +84,13 @@ uint32_t Physics::CollisionMask(int layer) {
     return ValidLayer(layer) ? settings().matrix[static_cast<size_t>(layer)] : 0;
 }
 
-const std::array<uint32_t, 32>& Physics::collisionMatrix() {
+const CollisionMatrix& Physics::collisionMatrix() {
     return settings().matrix;
 }
 
 bool Physics::LoadCollisionMatrix(const nlohmann::json& json, std::string* error) {
     if (!json.is_object()) return Fail(error, "expected an object");
-    Matrix m = AllCollide();
+    Matrix m = PhysicsSettings::AllLayersCollide();
     if (auto it = json.find("collisionMatrix"); it != json.end()) {
         if (!it->is_object()) return Fail(error, "/collisionMatrix: expected an object");
         for (const auto& [name, ignored] : it->items()) {
@@ -117,7 +114,7 @@ bool Physics::LoadCollisionMatrix(const nlohmann::json& json, std::string* error
 }
 
 void Physics::ResetSettings() {
-    settings() = Settings{};
+    settings() = PhysicsSettings{};
 }
 
 void Physics::SetQueries(PhysicsQueries* queries) {

@@ -40,10 +40,26 @@ class PhysicsQueries {
                             int layerMask, QueryTriggerInteraction triggers);
 };
 
-// The global physics settings and the scene queries of the current engine's world.
-// Settings (gravity, the layer collision matrix, whether queries hit triggers) belong to
-// the process, like the layer names, so a level switch keeps them; ResetSettings restores
-// the defaults.
+// Every layer's mask of the layers it collides with, indexed by layer; symmetric.
+using CollisionMatrix = std::array<uint32_t, 32>;
+
+// What a physics world simulates with. Each world keeps its own, so they live as long as
+// the scene does: a level switch clears the scene and keeps them.
+struct PhysicsSettings {
+    Vec3 gravity{0, -9.81f, 0};
+    bool queriesHitTriggers = true;
+    CollisionMatrix matrix = AllLayersCollide();
+
+    static constexpr CollisionMatrix AllLayersCollide() {
+        CollisionMatrix m{};
+        for (auto& row : m) row = 0xFFFFFFFFu;
+        return m;
+    }
+};
+
+// The settings and the scene queries of the current scene's physics world, as game code
+// reaches them. Where no scene has a world yet (a host reads its layer settings before it
+// makes its engine), the settings are the ones new worlds start from.
 class Physics {
   public:
     static constexpr int kAllLayers = -1;
@@ -64,19 +80,24 @@ class Physics {
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
     // Bit mask of the layers that `layer` collides with.
     static uint32_t CollisionMask(int layer);
-    // Every layer's mask, indexed by layer; it lives as long as the program.
-    static const std::array<uint32_t, 32>& collisionMatrix();
+    // Every layer's mask, indexed by layer; valid while the settings' world lives.
+    static const CollisionMatrix& collisionMatrix();
     // Reads {"collisionMatrix": {"Car": ["Car", "Npc"], ...}} from the layer settings: each
     // named layer ignores the layers listed for it (and they it). Layer names are resolved
     // through LayerMask, so load the names first. A settings object without the member
     // leaves everything colliding. Returns false (matrix unchanged) on a malformed value.
     static bool LoadCollisionMatrix(const nlohmann::json& settings, std::string* error = nullptr);
     static void ResetSettings();
+    // The settings the static functions above work on.
+    static PhysicsSettings& settings();
+    // What a world starts from: changed through the functions above while no scene has a
+    // world, the defaults until then.
+    static const PhysicsSettings& settingsForNewWorlds();
 
-    // Queries go to this object instead of the current engine's world (tests install
+    // Queries go to this object instead of the current scene's world (tests install
     // recording fakes); null restores the world.
     static void SetQueries(PhysicsQueries* queries);
-    // The installed queries, else the current engine's world, else null.
+    // The installed queries, else the current scene's world, else null.
     static PhysicsQueries* queries();
 
     static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,

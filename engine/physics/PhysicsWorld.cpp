@@ -15,6 +15,7 @@
 
 #include "engine/core/Guard.hpp"
 #include "engine/core/Layers.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/physics/BoxOverlap.hpp"
 #include "engine/physics/BulletMath.hpp"
 #include "engine/physics/CharacterJoint.hpp"
@@ -30,9 +31,6 @@ namespace {
 constexpr int kColliderObject = 1;
 constexpr int kBodyObject = 2;
 
-// Read straight from the settings: the pair rules run for every pair and step.
-const std::array<uint32_t, LayerMask::kCount>& kMatrix = Physics::collisionMatrix();
-
 // The pair facts of a Bullet object, kept in its second user index so the broad and the
 // narrow phase read them without leaving the object; the third holds its body's id.
 constexpr int kTagLayer = 0x1f;
@@ -45,16 +43,6 @@ constexpr float kBroadphasePrediction = 1.0f;
 
 constexpr float kSleepLinear = 0.1f;   // m/s
 constexpr float kSleepAngular = 0.1f;  // rad/s
-
-struct Registration {
-    Engine* engine;
-    PhysicsWorld* world;
-};
-
-std::vector<Registration>& registry() {
-    static std::vector<Registration> r;
-    return r;
-}
 
 // Removes the element at `index` by moving the last one into its place.
 template <class T>
@@ -73,13 +61,6 @@ bool Near(const Vec3& a, const Vec3& b) {
 
 bool Near(const Quat& a, const Quat& b) {
     return std::fabs(Quat::Dot(a, b)) >= 1 - 1e-6f;
-}
-
-// Whether the layers in two objects' tags collide. The parts of a body of several solids have
-// their own layers: ChildShapesMeet.
-bool LayersMeet(int t0, int t1) {
-    return ((t0 | t1) & kTagCompound) ||
-           (kMatrix[static_cast<size_t>(t0 & kTagLayer)] & (1u << (t1 & kTagLayer))) != 0;
 }
 
 // The shape of a body without solids.
@@ -137,14 +118,15 @@ void Guarded(Component& c, const char* callIn, F&& f) {
 // turns kinematic or a layer that stops colliding takes effect at the next step.
 class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
   public:
-    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    Dispatcher(const PhysicsWorld& world, btCollisionConfiguration* config)
+        : btCollisionDispatcher(config), world_(world) {
         setNearCallback(&Near);
     }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return btCollisionDispatcher::needsCollision(a, b) && ObjectsMeet(a, b);
+        return btCollisionDispatcher::needsCollision(a, b) && world_.ObjectsMeet(a, b);
     }
     bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
-        return btCollisionDispatcher::needsResponse(a, b) && ObjectsMeet(a, b);
+        return btCollisionDispatcher::needsResponse(a, b) && world_.ObjectsMeet(a, b);
     }
 
     // Pairs of two of our boxes, one or both triggers, found overlapping in this step's
@@ -173,7 +155,7 @@ class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
             // Bullet skips two sleeping objects and keeps their last points; two boxes that
             // have not moved are simply tested again.
             if (BoundsMeet(pair) && o0->checkCollideWith(o1) && o1->checkCollideWith(o0) &&
-                ObjectsMeet(o0, o1) &&
+                self.world_.ObjectsMeet(o0, o1) &&
                 BoxesOverlap(o0->getWorldTransform(), HalfExtents(*o0), o1->getWorldTransform(),
                              HalfExtents(*o1)))
                 self.boxOverlaps.emplace_back(o0, o1);
@@ -218,6 +200,7 @@ class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
         return static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
     }
 
+    const PhysicsWorld& world_;
     btManifoldArray manifolds_;
 };
 
@@ -227,6 +210,8 @@ class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
 // (ShapeReplaced), the next two when a collider gets a new object, the fourth when a body
 // changes (MotionChanged), the last with a layer or the matrix (RefindPairs).
 struct PhysicsWorld::BroadphaseFilter final : btOverlapFilterCallback {
+    explicit BroadphaseFilter(const PhysicsWorld& world) : world(world) {}
+
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -239,8 +224,10 @@ struct PhysicsWorld::BroadphaseFilter final : btOverlapFilterCallback {
         // Two solids of which neither is dynamic never touch either; a body that turns
         // dynamic has its pairs looked for again.
         return ((t0 | t1) & kTagBody) && (b0 == 0 || b0 != b1) &&
-               ((t0 | t1) & (kTagTrigger | kTagDynamic)) && LayersMeet(t0, t1);
+               ((t0 | t1) & (kTagTrigger | kTagDynamic)) && world.LayersMeet(t0, t1);
     }
+
+    const PhysicsWorld& world;
 };
 
 // Bullet's world with two shortcuts.
@@ -350,38 +337,43 @@ struct PhysicsWorld::AllRays final : btCollisionWorld::RayResultCallback {
     std::vector<Hit>& hits;
 };
 
-// ---- the world of an engine ----
+// ---- the world of a scene ----
 
-std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    for (const auto& r : registry())
-        if (r.engine == engine) return r.world->shared_from_this();
-    auto world = std::make_shared<PhysicsWorld>(Passkey{}, *engine);
-    registry().push_back({engine, world.get()});
-    engine->AddSystem(world.get());
-    return world;
+// Bullet asks these process-wide hooks, not the world, whether two parts of compound shapes
+// meet. The answer reads the colliders the shapes point at, and through them their own
+// world's rules, so one setting serves every world at once; it is made once, here.
+void PhysicsWorld::InstallBulletHooks() {
+    static const bool installed = [] {
+        gCompoundChildShapePairCallback = &ChildShapesMeet;
+        gCompoundCompoundChildShapePairCallback = &ChildShapesMeet;
+        return true;
+    }();
+    (void)installed;
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
-    Engine* engine = Engine::current();
-    for (const auto& r : registry())
-        if (r.engine == engine) return r.world;
-    return nullptr;
+    Scene* scene = Scene::current();
+    return scene ? scene->physics() : nullptr;
 }
 
-PhysicsWorld::PhysicsWorld(Passkey, Engine& engine)
-    : engine_(&engine),
+PhysicsWorld* PhysicsWorld::Of(const Node& node) {
+    Scene* scene = node.scene();
+    return scene ? scene->physics() : nullptr;
+}
+
+PhysicsWorld::PhysicsWorld()
+    : settings_(Physics::settingsForNewWorlds()),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<Dispatcher>(config_.get())),
+      dispatcher_(std::make_unique<Dispatcher>(*this, config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
-      filter_(std::make_unique<BroadphaseFilter>()),
+      filter_(std::make_unique<BroadphaseFilter>(*this)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                            config_.get())),
       emptyShape_(std::make_unique<btEmptyShape>()),
-      appliedGravity_(Physics::gravity()),
-      matrix_(kMatrix) {
+      appliedGravity_(settings_.gravity),
+      matrix_(settings_.matrix) {
+    InstallBulletHooks();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     // Bounds stretched ahead of a moving object by half its size: the broad phase then
     // rebuilds far less of its tree for traffic that moves every step.
@@ -389,21 +381,18 @@ PhysicsWorld::PhysicsWorld(Passkey, Engine& engine)
     // Moved objects are kept awake, so only they need new bounds each step.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(ToBt(appliedGravity_));
-    gCompoundChildShapePairCallback = &ChildShapesMeet;
-    gCompoundCompoundChildShapePairCallback = &ChildShapesMeet;
 }
 
-PhysicsWorld::~PhysicsWorld() {
-    std::erase_if(registry(), [this](const Registration& r) { return r.world == this; });
-    engine_->RemoveSystem(this);
-}
+// The scene's nodes, and with them every component in the world, went first.
+PhysicsWorld::~PhysicsWorld() = default;
 
 // ---- pair rules ----
 
-PhysicsWorld::PairKind PhysicsWorld::Classify(const Collider& a, const Collider& b) {
+PhysicsWorld::PairKind PhysicsWorld::Classify(const Collider& a, const Collider& b) const {
     // Only what the colliders keep themselves: this runs for every pair, several times a step.
     if ((!a.body_ && !b.body_) || a.body_ == b.body_) return PairKind::None;
-    if ((kMatrix[static_cast<size_t>(a.layer_)] & (1u << b.layer_)) == 0) return PairKind::None;
+    if ((settings_.matrix[static_cast<size_t>(a.layer_)] & (1u << b.layer_)) == 0)
+        return PairKind::None;
     if (a.isTrigger_ || b.isTrigger_) return PairKind::Trigger;
     if (a.dynamic_ || b.dynamic_) return PairKind::Collision;
     return PairKind::None;
@@ -420,7 +409,14 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
     return static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
-bool PhysicsWorld::ObjectsMeet(const btCollisionObject* a, const btCollisionObject* b) {
+// Whether the layers in two objects' tags collide. The parts of a body of several solids have
+// their own layers: ChildShapesMeet.
+bool PhysicsWorld::LayersMeet(int t0, int t1) const {
+    return ((t0 | t1) & kTagCompound) ||
+           (settings_.matrix[static_cast<size_t>(t0 & kTagLayer)] & (1u << (t1 & kTagLayer))) != 0;
+}
+
+bool PhysicsWorld::ObjectsMeet(const btCollisionObject* a, const btCollisionObject* b) const {
     if (a->getUserIndex() == 0 || b->getUserIndex() == 0) return true;
     // Classify, from the tags.
     const int ta = a->getUserIndex2(), tb = b->getUserIndex2();
@@ -456,7 +452,7 @@ void PhysicsWorld::MotionChanged(Rigidbody& rb) {
 bool PhysicsWorld::ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
     const auto* ca = static_cast<const Collider*>(a->getUserPointer());
     const auto* cb = static_cast<const Collider*>(b->getUserPointer());
-    return !ca || !cb || Classify(*ca, *cb) != PairKind::None;
+    return !ca || !cb || ca->world_->Classify(*ca, *cb) != PairKind::None;
 }
 
 // ---- membership ----
@@ -470,7 +466,7 @@ Rigidbody* PhysicsWorld::RegisteredBodyOn(const Node& n) const {
     for (const auto& comp : n.components()) {
         if (!comp->GetType().IsA(Rigidbody::StaticType())) continue;
         auto* rb = static_cast<Rigidbody*>(comp.get());
-        if (rb->world_.get() == this && rb->body_) return rb;
+        if (rb->world_ == this && rb->body_) return rb;
     }
     return nullptr;
 }
@@ -689,7 +685,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
         for (const auto& comp : n->components()) {
             if (!comp->GetType().IsA(Collider::StaticType())) continue;
             auto* c = static_cast<Collider*>(comp.get());
-            if (c->world_.get() != this || c->slot_ < 0 || c->body_ == &rb) continue;
+            if (c->world_ != this || c->slot_ < 0 || c->body_ == &rb) continue;
             Detach(*c, true);
             Attach(*c, FindBody(*c), false);
         }
@@ -735,8 +731,12 @@ void PhysicsWorld::ConnectPending() {
 
 void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0)) return;
-    // A call-in may let go of the last component, and with it of this world.
-    const std::shared_ptr<PhysicsWorld> keep = shared_from_this();
+    // A scene without physics costs its fixed steps nothing. Without a collider no pair can
+    // end either, so the exits still owed have nobody left to tell.
+    if (bodies_.empty() && colliderCount_ == 0) {
+        pendingExits_.clear();
+        return;
+    }
     ApplyGravity();
     Sync(false);
     for (Rigidbody* rb : bodies_)
@@ -754,7 +754,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::ApplyGravity() {
-    const Vec3 g = Physics::gravity();
+    const Vec3 g = settings_.gravity;
     if (g == appliedGravity_) return;
     appliedGravity_ = g;
     world_->setGravity(ToBt(g));
@@ -765,8 +765,8 @@ void PhysicsWorld::Sync(bool forQuery) {
     synced_.clear();
     // Layers and the matrix are read here, once a step, for the pair rules of the step. Pairs
     // the broad phase kept out by the old rules are looked for again.
-    if (matrix_ != kMatrix) {
-        matrix_ = kMatrix;
+    if (matrix_ != settings_.matrix) {
+        matrix_ = settings_.matrix;
         for (int i = 0; i < world_->getNumCollisionObjects(); ++i)
             RefindPairs(*world_->getCollisionObjectArray()[i]);
     }
@@ -1129,7 +1129,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     const Vec3 dir = ray.direction.normalized();
     const float length = RayLength(ray.origin, maxDistance);
     const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal
-                                 ? Physics::queriesHitTriggers()
+                                 ? settings_.queriesHitTriggers
                                  : triggers == QueryTriggerInteraction::Collide;
     ClosestRay result(layerMask, hitTriggers);
     world_->rayTest(ToBt(ray.origin), ToBt(ray.origin + dir * length), result);
@@ -1149,7 +1149,7 @@ void PhysicsWorld::RaycastAll(const Ray& ray, std::vector<RaycastHit>& hits, flo
     const Vec3 dir = ray.direction.normalized();
     const float length = RayLength(ray.origin, maxDistance);
     const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal
-                                 ? Physics::queriesHitTriggers()
+                                 ? settings_.queriesHitTriggers
                                  : triggers == QueryTriggerInteraction::Collide;
     std::vector<AllRays::Hit> found;
     AllRays result(layerMask, hitTriggers, found);

@@ -23,26 +23,24 @@ class CharacterJoint;
 class Collider;
 class Rigidbody;
 
-// The Bullet world of one engine. The first physics component enabled under an engine
-// makes it and adds it to the engine's systems; every component in it holds it, so it
-// goes with the last of them (at the latest when the engine's scene is torn down).
+// The Bullet world of one scene. The engine makes it with its scene and drives it as one of
+// its systems; it goes with the scene, after the scene's nodes. Components enabled in the
+// scene join it; gravity, the collision matrix and whether queries hit triggers are its
+// settings.
 //
 // Each fixed step, after the FixedUpdate call-ins: nodes moved since the last step are
 // synchronised into Bullet, Bullet steps, dynamic bodies write their pose back to their
 // nodes, and the contact call-ins are derived from the pairs that touch now and the
 // pairs that touched after the previous step. docs/physics.md tells the rules.
-class PhysicsWorld final : public EngineSystem,
-                           public PhysicsQueries,
-                           public std::enable_shared_from_this<PhysicsWorld> {
-    struct Passkey {};
-
+class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
   public:
-    // The current engine's world, made and registered on first use.
-    static std::shared_ptr<PhysicsWorld> Acquire();
-    // The current engine's world, or null when it has none.
+    // The current scene's world, or null when it has none.
     static PhysicsWorld* Current();
+    // The world of the node's scene; null for a template or a scene without physics.
+    static PhysicsWorld* Of(const Node& node);
 
-    PhysicsWorld(Passkey, Engine& engine);
+    // Starts from Physics::settingsForNewWorlds().
+    PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -63,6 +61,10 @@ class PhysicsWorld final : public EngineSystem,
     // Pairs that touched after the last step.
     size_t contactPairCount() const { return pairs_.size(); }
     btDiscreteDynamicsWorld& bullet() { return *world_; }
+
+    // Read at each step (and by each query): changes take effect from the next one.
+    PhysicsSettings& settings() { return settings_; }
+    const PhysicsSettings& settings() const { return settings_; }
 
   private:
     friend class Collider;
@@ -175,13 +177,15 @@ class PhysicsWorld final : public EngineSystem,
     bool Valid(const Party& p) const;
     float RayLength(const Vec3& origin, float maxDistance) const;
 
-    static PairKind Classify(const Collider& a, const Collider& b);
+    PairKind Classify(const Collider& a, const Collider& b) const;
     static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
-    static bool ObjectsMeet(const btCollisionObject* a, const btCollisionObject* b);
+    bool ObjectsMeet(const btCollisionObject* a, const btCollisionObject* b) const;
+    bool LayersMeet(int tag0, int tag1) const;
     static bool ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b);
+    static void InstallBulletHooks();
     static Vec3 ContactVelocity(const Collider& c);
 
-    Engine* engine_;
+    PhysicsSettings settings_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
@@ -190,7 +194,7 @@ class PhysicsWorld final : public EngineSystem,
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btEmptyShape> emptyShape_;
     Vec3 appliedGravity_;
-    std::array<uint32_t, 32> matrix_;  // the one the broad phase filters by
+    CollisionMatrix matrix_;  // the settings' matrix as of the last sync: the pair rules'
 
     uint32_t nextId_ = 1;
     uint32_t nextBodyId_ = 1;

@@ -44,15 +44,14 @@ void Rigidbody::OnEnable() {
                                node().name(), mass_));
         mass_ = 1;
     }
-    world_ = PhysicsWorld::Acquire();
+    world_ = PhysicsWorld::Of(node());
     if (world_) world_->AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {
     if (!world_) return;
-    const std::shared_ptr<PhysicsWorld> world = world_;  // kept while this body leaves it
-    world->RemoveBody(*this);
-    world_.reset();
+    world_->RemoveBody(*this);
+    world_ = nullptr;
 }
 
 void Rigidbody::setMass(float value) {

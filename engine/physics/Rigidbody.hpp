@@ -121,7 +121,7 @@ class Rigidbody : public Component {
     Vec3 velocity_, angularVelocity_;  // kept while the body is outside the world
 
     // Membership of the physics world, kept by PhysicsWorld.
-    std::shared_ptr<PhysicsWorld> world_;
+    PhysicsWorld* world_ = nullptr;
     int index_ = -1;
     uint32_t id_ = 0;  // per registration, tells Bullet objects of one body apart
     std::unique_ptr<btRigidBody> body_;

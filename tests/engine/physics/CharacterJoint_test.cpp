@@ -182,7 +182,7 @@ TEST_F(CharacterJointTest, AJointWaitsForItsBodiesAndLetsGoWhenOneGoes) {
     Frames(5);
     EXPECT_FALSE(joint->connected()) << "a destroyed connected body is not the world";
     DestroyImmediate(lowerNode);
-    EXPECT_EQ(PhysicsWorld::Current(), nullptr);
+    EXPECT_EQ(World().bodyCount(), 0u);
 }
 
 TEST_F(CharacterJointTest, ARagdollSwitchKeepsTheJointsAtTheirAnchors) {

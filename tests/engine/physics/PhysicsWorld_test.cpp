@@ -16,24 +16,25 @@ using Motion = PhysicsTest::Motion;
 
 using PhysicsWorldTest = PhysicsTest;
 
-TEST_F(PhysicsWorldTest, TheFirstComponentMakesTheWorldAndTheLastTakesItAlong) {
-    EXPECT_EQ(PhysicsWorld::Current(), nullptr);
-    auto* box = Box("Box", {0, 0, 0});
+TEST_F(PhysicsWorldTest, TheEngineMakesItsScenesWorldAndItStaysWhateverComesAndGoes) {
     PhysicsWorld* world = PhysicsWorld::Current();
-    ASSERT_NE(world, nullptr);
+    ASSERT_NE(world, nullptr) << "made with the scene, before any component";
+    EXPECT_EQ(world, scene().physics());
+    auto* box = Box("Box", {0, 0, 0});
     auto* ball = Ball("Ball", {0, 5, 0});
-    EXPECT_EQ(PhysicsWorld::Current(), world) << "one world per engine";
+    EXPECT_EQ(PhysicsWorld::Of(ball->node()), world);
     EXPECT_EQ(world->colliderCount(), 2u);
     EXPECT_EQ(world->bodyCount(), 1u);
     Frames(10);
     EXPECT_LT(ball->node().position().y, 5) << "the engine steps it";
     DestroyImmediate(&ball->node());
-    EXPECT_EQ(PhysicsWorld::Current(), world);
     box->setEnabled(false);
-    EXPECT_EQ(PhysicsWorld::Current(), nullptr);
-    Frames(1);  // the engine no longer calls the world that went
+    EXPECT_EQ(PhysicsWorld::Current(), world) << "the last component leaving does not end it";
+    EXPECT_EQ(world->colliderCount(), 0u);
+    EXPECT_EQ(world->bodyCount(), 0u);
+    Frames(1);
     box->setEnabled(true);
-    EXPECT_NE(PhysicsWorld::Current(), nullptr);
+    EXPECT_EQ(world->colliderCount(), 1u);
 }
 
 TEST_F(PhysicsWorldTest, EachEngineHasItsOwnWorld) {
@@ -41,16 +42,68 @@ TEST_F(PhysicsWorldTest, EachEngineHasItsOwnWorld) {
     PhysicsWorld* outer = PhysicsWorld::Current();
     {
         Engine inner(clock_);
-        EXPECT_EQ(PhysicsWorld::Current(), nullptr);
+        ASSERT_NE(PhysicsWorld::Current(), outer);
+        EXPECT_EQ(PhysicsWorld::Current()->colliderCount(), 0u);
         auto* ball = Ball("Ball", {0, 0.4f, 0});
         ContactLog* log = Log(ball);
-        EXPECT_NE(PhysicsWorld::Current(), outer);
         clock_->Advance(1.0 / 60);
         inner.Tick();
         EXPECT_TRUE(log->Take().empty()) << "the box lives in the other engine's world";
     }
     EXPECT_EQ(PhysicsWorld::Current(), outer);
     EXPECT_EQ(outer->colliderCount(), 1u);
+}
+
+TEST_F(PhysicsWorldTest, AScenesWorldIsGivenOnceAndKept) {
+    Scene bare;
+    EXPECT_EQ(bare.physics(), nullptr);
+    auto world = std::make_unique<PhysicsWorld>();
+    PhysicsWorld* given = world.get();
+    bare.setPhysics(std::move(world));
+    EXPECT_EQ(bare.physics(), given);
+    bare.setPhysics(std::make_unique<PhysicsWorld>());
+    EXPECT_EQ(bare.physics(), given) << "a scene keeps the world its components are in";
+}
+
+TEST_F(PhysicsWorldTest, SettingsAreTheWorldsAndALevelSwitchKeepsThem) {
+    Physics::setGravity({0, -50, 0});
+    Physics::IgnoreLayerCollision(8, 9);
+    Physics::setQueriesHitTriggers(false);
+    EXPECT_EQ(World().settings().gravity, Vec3(0, -50, 0));
+    EXPECT_EQ(World().settings().matrix, Physics::collisionMatrix());
+    {
+        Engine inner(clock_);
+        EXPECT_EQ(Physics::gravity(), PhysicsSettings{}.gravity) << "another world, its own";
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9));
+        EXPECT_TRUE(Physics::queriesHitTriggers());
+        Physics::setGravity({0, -1, 0});
+    }
+    scene().Clear();
+    EXPECT_EQ(Physics::gravity(), Vec3(0, -50, 0));
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+    EXPECT_FALSE(Physics::queriesHitTriggers());
+    Physics::ResetSettings();
+    EXPECT_EQ(Physics::gravity(), PhysicsSettings{}.gravity);
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9));
+}
+
+// A host reads its layer settings before it makes its engine.
+TEST(PhysicsSettingsWithoutWorldTest, AreWhatTheNextWorldStartsFrom) {
+    Physics::ResetSettings();
+    Physics::setGravity({0, -50, 0});
+    Physics::IgnoreLayerCollision(8, 9);
+    {
+        Engine engine(std::make_shared<VirtualClock>());
+        EXPECT_EQ(Physics::gravity(), Vec3(0, -50, 0));
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 9));
+        Physics::setGravity({0, -1, 0});
+        Physics::ResetSettings();
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9)) << "the world's own reset";
+    }
+    EXPECT_EQ(Physics::gravity(), Vec3(0, -50, 0)) << "what the world changed went with it";
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 9));
+    Physics::ResetSettings();
+    EXPECT_EQ(Physics::settingsForNewWorlds().gravity, PhysicsSettings{}.gravity);
 }
 
 TEST_F(PhysicsWorldTest, SyncTransformsTakesMovedNodesIntoBullet) {

@@ -164,13 +164,13 @@ TEST_F(RigidbodyTest, AGravityChangeTakesEffectOnTheNextStep) {
     EXPECT_NEAR(late->velocity().y, -50 * kStep, 1e-4f);
 }
 
-TEST_F(RigidbodyTest, GravityIsAGlobalSettingThatOutlivesTheWorld) {
+TEST_F(RigidbodyTest, GravityIsAWorldSettingThatOutlivesItsBodies) {
     Physics::setGravity({0, -50, 0});
     Node* n = Node::Create("Ball");
     n->AddComponent<SphereCollider>();
     n->AddComponent<Rigidbody>();
     DestroyImmediate(n);
-    EXPECT_EQ(PhysicsWorld::Current(), nullptr) << "the last component took the world along";
+    EXPECT_EQ(World().bodyCount(), 0u);
     Rigidbody* rb = Ball("Again", {0, 10, 0})->attachedRigidbody();
     Frames(1);
     EXPECT_NEAR(rb->velocity().y, -50 * kStep, 1e-4f);
