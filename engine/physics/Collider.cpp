@@ -74,6 +74,10 @@ void Collider::ShapeChanged() {
     if (world_ && slot_ >= 0) world_->ReshapeCollider(*this);
 }
 
+Rigidbody* Collider::attachedRigidbody() const {
+    return world_ && slot_ >= 0 ? world_->part(*this).body : nullptr;
+}
+
 Bounds Collider::bounds() const {
     if (!isActiveAndEnabled()) return {};
     const Node& n = node();

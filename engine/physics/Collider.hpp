@@ -1,13 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "engine/core/Node.hpp"
 #include "engine/physics/Bounds.hpp"
 
-class btCollisionObject;
 class btCollisionShape;
 
 namespace rc {
@@ -34,7 +31,7 @@ class Collider : public Component {
 
     // The body this collider moves with while it is in the physics world; null for a
     // static collider or one that is disabled.
-    Rigidbody* attachedRigidbody() const { return body_; }
+    Rigidbody* attachedRigidbody() const;
     // The world-space box around the collider at its node's present pose; an empty box
     // at the origin while the collider is disabled or its node inactive.
     Bounds bounds() const;
@@ -54,29 +51,17 @@ class Collider : public Component {
     void ShapeChanged();
 
   private:
+    // They read the shape: the world to make it, a body to share its mass out.
     friend class PhysicsWorld;
     friend class Rigidbody;
 
     bool isTrigger_ = false;
     Vec3 center_;
 
-    // Membership of the physics world, kept by PhysicsWorld.
+    // The handle of this collider's part of its world, which keeps everything else the world
+    // needs to know of it; the slot is -1 while the collider is out of the world.
     PhysicsWorld* world_ = nullptr;
-    uint32_t id_ = 0;  // per registration, orders contact pairs deterministically
     int slot_ = -1;
-    Rigidbody* body_ = nullptr;
-    // Copies for the pair rules: the node's layer as of the last sync, and whether the
-    // body is dynamic.
-    int layer_ = 0;
-    bool dynamic_ = false;
-    int ownIndex_ = -1;      // index among the colliders with an object of their own
-    int offNodeIndex_ = -1;  // index among solids on a node other than their body's
-    std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btCollisionObject> object_;  // statics and triggers; solids of a body have none
-    Vec3 shapeScale_;                            // the scale shape_ was made at
-    Vec3 localPosition_;  // the shape's frame in the body node's frame, for solids of a body
-    Quat localRotation_;
-    std::vector<Node*> chain_;  // ancestors walked to find the body, to notice re-parenting
 };
 
 class BoxCollider : public Collider {

@@ -68,42 +68,20 @@ bool IsEmpty(const btCollisionShape& shape) {
     return shape.getShapeType() == EMPTY_SHAPE_PROXYTYPE;
 }
 
-// A stable sort by key. The keys are two collider ids, which stay small: for a long list a
-// counting pass per digit of each id that is in use costs less than comparing elements.
-void SortByKey(std::vector<std::pair<uint64_t, uint32_t>>& list,
-               std::vector<std::pair<uint64_t, uint32_t>>& scratch) {
-    constexpr int kDigitBits = 11;
-    if (list.size() < 64) {
-        std::sort(list.begin(), list.end());
-        return;
-    }
-    uint32_t high = 0, low = 0;
-    for (const auto& e : list) {
-        high |= static_cast<uint32_t>(e.first >> 32);
-        low |= static_cast<uint32_t>(e.first);
-    }
-    scratch.resize(list.size());
-    std::array<uint32_t, size_t{1} << kDigitBits> counts;
-    const auto pass = [&](int shift, int bits) {
-        const size_t buckets = size_t{1} << bits;
-        const uint64_t mask = buckets - 1;
-        std::fill_n(counts.begin(), buckets, 0u);
-        for (const auto& e : list) ++counts[(e.first >> shift) & mask];
-        uint32_t at = 0;
-        for (size_t b = 0; b < buckets; ++b) {
-            const uint32_t n = counts[b];
-            counts[b] = at;
-            at += n;
-        }
-        for (const auto& e : list) scratch[counts[(e.first >> shift) & mask]++] = e;
-        list.swap(scratch);
-    };
-    for (const auto& [base, used] : {std::pair{0, low}, std::pair{32, high}}) {
-        const int width = std::bit_width(used);
-        for (int shift = 0; shift < width; shift += kDigitBits)
-            pass(base + shift, std::min(kDigitBits, width - shift));
-    }
-}
+// The contact call-ins by kind (trigger, collision) and phase (enter, stay, exit).
+struct ContactCallIn {
+    const char* name;
+    void (Component::*onTrigger)(Collider&);
+    void (Component::*onCollision)(const Collision&);
+};
+constexpr ContactCallIn kCallIns[2][3] = {
+    {{"OnTriggerEnter", &Component::OnTriggerEnter, nullptr},
+     {"OnTriggerStay", &Component::OnTriggerStay, nullptr},
+     {"OnTriggerExit", &Component::OnTriggerExit, nullptr}},
+    {{"OnCollisionEnter", nullptr, &Component::OnCollisionEnter},
+     {"OnCollisionStay", nullptr, &Component::OnCollisionStay},
+     {"OnCollisionExit", nullptr, &Component::OnCollisionExit}},
+};
 
 template <class F>
 void Guarded(Component& c, const char* callIn, F&& f) {
@@ -388,13 +366,15 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 // ---- pair rules ----
 
-PhysicsWorld::PairKind PhysicsWorld::Classify(const Collider& a, const Collider& b) const {
-    // Only what the colliders keep themselves: this runs for every pair, several times a step.
-    if ((!a.body_ && !b.body_) || a.body_ == b.body_) return PairKind::None;
-    if ((settings_.matrix[static_cast<size_t>(a.layer_)] & (1u << b.layer_)) == 0)
+PairKind PhysicsWorld::Classify(const Collider& a, const Collider& b) const {
+    // Only what the colliders' parts keep: this runs for every pair, several times a step.
+    const ColliderState& pa = part(a);
+    const ColliderState& pb = part(b);
+    if ((!pa.body && !pb.body) || pa.body == pb.body) return PairKind::None;
+    if ((settings_.matrix[static_cast<size_t>(pa.layer)] & (1u << pb.layer)) == 0)
         return PairKind::None;
     if (a.isTrigger_ || b.isTrigger_) return PairKind::Trigger;
-    if (a.dynamic_ || b.dynamic_) return PairKind::Collision;
+    if (pa.dynamic || pb.dynamic) return PairKind::Collision;
     return PairKind::None;
 }
 
@@ -427,22 +407,23 @@ bool PhysicsWorld::ObjectsMeet(const btCollisionObject* a, const btCollisionObje
 }
 
 void PhysicsWorld::Tag(Collider& c) {
-    const Rigidbody* body = c.body_;
-    c.object_->setUserIndex2(c.layer_ | (c.isTrigger_ ? kTagTrigger : 0) |
-                             (c.dynamic_ ? kTagDynamic : 0) | (body ? kTagBody : 0));
-    c.object_->setUserIndex3(body ? static_cast<int>(body->id_) : 0);
+    const ColliderState& s = part(c);
+    const Rigidbody* body = s.body;
+    s.object->setUserIndex2(s.layer | (c.isTrigger_ ? kTagTrigger : 0) |
+                            (s.dynamic ? kTagDynamic : 0) | (body ? kTagBody : 0));
+    s.object->setUserIndex3(body ? static_cast<int>(body->id_) : 0);
 }
 
 void PhysicsWorld::TagBody(Rigidbody& rb) {
-    const int parts = rb.solids_.size() == 1 ? rb.solids_[0]->layer_ : kTagCompound;
+    const int parts = rb.solids_.size() == 1 ? part(*rb.solids_[0]).layer : kTagCompound;
     rb.body_->setUserIndex2(kTagBody | (rb.isKinematic_ ? 0 : kTagDynamic) | parts);
     rb.body_->setUserIndex3(static_cast<int>(rb.id_));
 }
 
 void PhysicsWorld::MotionChanged(Rigidbody& rb) {
-    for (Collider* c : rb.solids_) c->dynamic_ = !rb.isKinematic_;
+    for (Collider* c : rb.solids_) part(*c).dynamic = !rb.isKinematic_;
     for (Collider* c : rb.triggers_) {
-        c->dynamic_ = !rb.isKinematic_;
+        part(*c).dynamic = !rb.isKinematic_;
         Tag(*c);
     }
     TagBody(rb);
@@ -458,8 +439,19 @@ bool PhysicsWorld::ChildShapesMeet(const btCollisionShape* a, const btCollisionS
 // ---- membership ----
 
 bool PhysicsWorld::IsRegistered(const Collider* c, int slot, uint32_t id) const {
-    return slot >= 0 && static_cast<size_t>(slot) < slots_.size() &&
-           slots_[static_cast<size_t>(slot)] == c && c->id_ == id;
+    if (slot < 0 || static_cast<size_t>(slot) >= colliders_.size()) return false;
+    const ColliderState& s = colliders_[static_cast<size_t>(slot)];
+    return s.collider == c && s.id == id;
+}
+
+void PhysicsWorld::RemoveFromList(std::vector<Collider*>& list, int ColliderState::*index,
+                                  Collider& c) {
+    int& at = part(c).*index;
+    const auto i = static_cast<size_t>(at);
+    list[i] = list.back();
+    part(*list[i]).*index = at;
+    list.pop_back();
+    at = -1;
 }
 
 Rigidbody* PhysicsWorld::RegisteredBodyOn(const Node& n) const {
@@ -471,10 +463,10 @@ Rigidbody* PhysicsWorld::RegisteredBodyOn(const Node& n) const {
     return nullptr;
 }
 
-Rigidbody* PhysicsWorld::FindBody(Collider& c) const {
-    c.chain_.clear();
+Rigidbody* PhysicsWorld::FindBody(Collider& c) {
+    part(c).chain.clear();
     for (Node* n = &c.node(); n; n = n->parent()) {
-        if (n != &c.node()) c.chain_.push_back(n);
+        if (n != &c.node()) part(c).chain.push_back(n);
         if (Rigidbody* rb = RegisteredBodyOn(*n)) return rb;
     }
     return nullptr;
@@ -482,44 +474,44 @@ Rigidbody* PhysicsWorld::FindBody(Collider& c) const {
 
 bool PhysicsWorld::ChainIntact(const Collider& c) const {
     const Node* n = &c.node();
-    for (const Node* expected : c.chain_) {
+    for (const Node* expected : part(c).chain) {
         n = n->parent();
         if (n != expected) return false;
     }
-    return c.body_ || !n->parent();
+    return part(c).body || !n->parent();
 }
 
 bool PhysicsWorld::PlaceObject(Collider& c) {
     const Node& n = c.node();
     const btTransform t = ToBt(n.TransformPoint(c.center_), n.rotation());
-    if (t == c.object_->getWorldTransform()) return false;
-    c.object_->setWorldTransform(t);
+    if (t == part(c).object->getWorldTransform()) return false;
+    part(c).object->setWorldTransform(t);
     return true;
 }
 
-void PhysicsWorld::UpdateLocalPose(Collider& c) const {
-    const Node& bodyNode = c.body_->node();
+void PhysicsWorld::UpdateLocalPose(Collider& c) {
+    const Node& bodyNode = part(c).body->node();
     const Node& n = c.node();
     const Quat inverse = Quat::Inverse(bodyNode.rotation());
-    c.localPosition_ = inverse * (n.TransformPoint(c.center_) - bodyNode.position());
-    c.localRotation_ = (inverse * n.rotation()).normalized();
+    part(c).localPosition = inverse * (n.TransformPoint(c.center_) - bodyNode.position());
+    part(c).localRotation = (inverse * n.rotation()).normalized();
 }
 
 void PhysicsWorld::Attach(Collider& c, Rigidbody* body, bool rebuild) {
-    c.body_ = body;
-    c.dynamic_ = body && !body->isKinematic_;
+    part(c).body = body;
+    part(c).dynamic = body && !body->isKinematic_;
     if (body && !c.isTrigger_) {
         body->solids_.push_back(&c);
         if (&c.node() != &body->node()) {
-            c.offNodeIndex_ = static_cast<int>(offNodeSolids_.size());
+            part(c).offNodeIndex = static_cast<int>(offNodeSolids_.size());
             offNodeSolids_.push_back(&c);
         }
         if (rebuild) body->RebuildShape();
         return;
     }
-    c.object_ = std::make_unique<btCollisionObject>();
-    btCollisionObject& o = *c.object_;
-    o.setCollisionShape(c.shape_.get());
+    part(c).object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *part(c).object;
+    o.setCollisionShape(part(c).shape.get());
     o.setUserPointer(&c);
     o.setUserIndex(kColliderObject);
     int flags = o.getCollisionFlags() | (body ? btCollisionObject::CF_KINEMATIC_OBJECT
@@ -532,25 +524,25 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* body, bool rebuild) {
     o.forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     Tag(c);
     world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    c.ownIndex_ = static_cast<int>(ownObjects_.size());
+    part(c).ownIndex = static_cast<int>(ownObjects_.size());
     ownObjects_.push_back(&c);
     if (body) body->triggers_.push_back(&c);
 }
 
 void PhysicsWorld::Detach(Collider& c, bool rebuild) {
-    Rigidbody* body = c.body_;
-    c.body_ = nullptr;
-    c.dynamic_ = false;
-    if (c.object_) {
-        world_->removeCollisionObject(c.object_.get());
-        c.object_.reset();
-        SwapRemove(ownObjects_, c.ownIndex_, &Collider::ownIndex_);
+    Rigidbody* body = part(c).body;
+    part(c).body = nullptr;
+    part(c).dynamic = false;
+    if (part(c).object) {
+        world_->removeCollisionObject(part(c).object.get());
+        part(c).object.reset();
+        RemoveFromList(ownObjects_, &ColliderState::ownIndex, c);
         if (body) std::erase(body->triggers_, &c);
         return;
     }
     if (!body) return;
     std::erase(body->solids_, &c);
-    if (c.offNodeIndex_ >= 0) SwapRemove(offNodeSolids_, c.offNodeIndex_, &Collider::offNodeIndex_);
+    if (part(c).offNodeIndex >= 0) RemoveFromList(offNodeSolids_, &ColliderState::offNodeIndex, c);
     if (rebuild) body->RebuildShape();
 }
 
@@ -560,33 +552,31 @@ void PhysicsWorld::Reattach(Collider& c) {
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {
-    c.id_ = nextId_++;
     if (freeSlots_.empty()) {
-        c.slot_ = static_cast<int>(slots_.size());
-        slots_.push_back(&c);
+        c.slot_ = static_cast<int>(colliders_.size());
+        colliders_.emplace_back();
     } else {
         c.slot_ = freeSlots_.back();
         freeSlots_.pop_back();
-        slots_[static_cast<size_t>(c.slot_)] = &c;
     }
     ++colliderCount_;
-    c.layer_ = c.node().layer();
-    c.shapeScale_ = Abs(c.node().lossyScale());
-    c.shape_ = c.CreateShape(c.shapeScale_);
-    c.shape_->setUserPointer(&c);
+    ColliderState& s = part(c);
+    s.collider = &c;
+    s.id = nextId_++;
+    s.layer = c.node().layer();
+    s.shapeScale = Abs(c.node().lossyScale());
+    s.shape = c.CreateShape(s.shapeScale);
+    s.shape->setUserPointer(&c);
     Attach(c, FindBody(c), true);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
     PurgePairs(c);
     Detach(c, true);
-    slots_[static_cast<size_t>(c.slot_)] = nullptr;
+    part(c) = ColliderState{};
     freeSlots_.push_back(c.slot_);
     --colliderCount_;
     c.slot_ = -1;
-    c.id_ = 0;
-    c.shape_.reset();
-    c.chain_.clear();
 }
 
 void PhysicsWorld::PurgePairs(Collider& c) {
@@ -601,16 +591,16 @@ void PhysicsWorld::PurgePairs(Collider& c) {
 
 void PhysicsWorld::ReshapeCollider(Collider& c) {
     // The old shape stays alive until nothing in Bullet points at it any more.
-    std::unique_ptr<btCollisionShape> old = std::move(c.shape_);
-    c.shapeScale_ = Abs(c.node().lossyScale());
-    c.shape_ = c.CreateShape(c.shapeScale_);
-    c.shape_->setUserPointer(&c);
-    if (c.object_) {
-        c.object_->setCollisionShape(c.shape_.get());
+    std::unique_ptr<btCollisionShape> old = std::move(part(c).shape);
+    part(c).shapeScale = Abs(c.node().lossyScale());
+    part(c).shape = c.CreateShape(part(c).shapeScale);
+    part(c).shape->setUserPointer(&c);
+    if (part(c).object) {
+        part(c).object->setCollisionShape(part(c).shape.get());
         PlaceObject(c);
-        ShapeReplaced(*c.object_, *old);
-    } else if (c.body_) {
-        c.body_->RebuildShape();
+        ShapeReplaced(*part(c).object, *old);
+    } else if (part(c).body) {
+        part(c).body->RebuildShape();
     }
 }
 
@@ -648,8 +638,8 @@ void PhysicsWorld::RefindPairs(btCollisionObject& o) {
 }
 
 void PhysicsWorld::RetypeCollider(Collider& c) {
-    Rigidbody* body = c.body_;
-    const bool attached = body || c.object_;
+    Rigidbody* body = part(c).body;
+    const bool attached = body || part(c).object;
     Detach(c, true);
     if (attached) Attach(c, body, true);
 }
@@ -685,7 +675,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
         for (const auto& comp : n->components()) {
             if (!comp->GetType().IsA(Collider::StaticType())) continue;
             auto* c = static_cast<Collider*>(comp.get());
-            if (c->world_ != this || c->slot_ < 0 || c->body_ == &rb) continue;
+            if (c->world_ != this || c->slot_ < 0 || part(*c).body == &rb) continue;
             Detach(*c, true);
             Attach(*c, FindBody(*c), false);
         }
@@ -774,8 +764,9 @@ void PhysicsWorld::Sync(bool forQuery) {
         Node& n = rb->node();
         bool relayered = false;
         for (Collider* c : rb->solids_) {
-            if (c->layer_ == c->node().layer()) continue;
-            c->layer_ = c->node().layer();
+            int& layer = part(*c).layer;
+            if (layer == c->node().layer()) continue;
+            layer = c->node().layer();
             relayered = true;
         }
         if (relayered) {
@@ -788,14 +779,15 @@ void PhysicsWorld::Sync(bool forQuery) {
         if (forQuery) world_->updateSingleAabb(rb->body_.get());
         const Vec3 scale = Abs(n.lossyScale());
         for (Collider* c : rb->solids_)
-            if (&c->node() == &n && !(c->shapeScale_ == scale)) reshape_.push_back(c);
+            if (&c->node() == &n && !(part(*c).shapeScale == scale)) reshape_.push_back(c);
     }
     for (Collider* c : ownObjects_) {
         Node& n = c->node();
-        if (c->layer_ != n.layer()) {
-            c->layer_ = n.layer();
+        ColliderState& s = part(*c);
+        if (s.layer != n.layer()) {
+            s.layer = n.layer();
             Tag(*c);
-            RefindPairs(*c->object_);
+            RefindPairs(*s.object);
         }
         if (!n.hasChanged()) continue;
         synced_.push_back(&n);
@@ -803,15 +795,15 @@ void PhysicsWorld::Sync(bool forQuery) {
             reattach_.push_back(c);
             continue;
         }
-        if (!(Abs(n.lossyScale()) == c->shapeScale_)) {
+        if (!(Abs(n.lossyScale()) == s.shapeScale)) {
             reshape_.push_back(c);
             continue;
         }
         // A node flagged but not moved (every new node is) leaves a static collider asleep.
         if (!PlaceObject(*c)) continue;
-        if (c->object_->getActivationState() == ISLAND_SLEEPING)
-            c->object_->forceActivationState(DISABLE_DEACTIVATION);
-        if (forQuery) world_->updateSingleAabb(c->object_.get());
+        if (s.object->getActivationState() == ISLAND_SLEEPING)
+            s.object->forceActivationState(DISABLE_DEACTIVATION);
+        if (forQuery) world_->updateSingleAabb(s.object.get());
     }
     for (Collider* c : offNodeSolids_) {
         Node& n = c->node();
@@ -819,14 +811,15 @@ void PhysicsWorld::Sync(bool forQuery) {
         synced_.push_back(&n);
         if (!ChainIntact(*c)) {
             reattach_.push_back(c);
-        } else if (!(Abs(n.lossyScale()) == c->shapeScale_)) {
+        } else if (!(Abs(n.lossyScale()) == part(*c).shapeScale)) {
             reshape_.push_back(c);
         } else {
-            const Vec3 position = c->localPosition_;
-            const Quat rotation = c->localRotation_;
+            const ColliderState& s = part(*c);
+            const Vec3 position = s.localPosition;
+            const Quat rotation = s.localRotation;
             UpdateLocalPose(*c);
-            if (!Near(position, c->localPosition_) || !Near(rotation, c->localRotation_))
-                rebuild_.push_back(c->body_);
+            if (!Near(position, s.localPosition) || !Near(rotation, s.localRotation))
+                rebuild_.push_back(s.body);
         }
     }
     for (Collider* c : reattach_) Reattach(*c);
@@ -863,7 +856,8 @@ void PhysicsWorld::WriteBack() {
         // follow at the next sync. (The body's own bounds already span its whole step.)
         n.setHasChanged(false);
         for (Collider* c : rb->triggers_) {
-            if (&c->node() == &n && PlaceObject(*c)) world_->updateSingleAabb(c->object_.get());
+            if (&c->node() == &n && PlaceObject(*c))
+                world_->updateSingleAabb(part(*c).object.get());
         }
     }
 }
@@ -887,10 +881,10 @@ void PhysicsWorld::GatherContacts() {
         // Bullet keeps manifolds of pairs it no longer looks at: the rules decide.
         const PairKind kind = Classify(*c0, *c1);
         if (kind == PairKind::None) continue;
-        const bool ordered = c0->id_ < c1->id_;
+        const bool ordered = part(*c0).id < part(*c1).id;
         Collider* a = ordered ? c0 : c1;
         Collider* b = ordered ? c1 : c0;
-        const uint64_t key = (uint64_t{a->id_} << 32) | b->id_;
+        const uint64_t key = contacts::PairKey(part(*a).id, part(*b).id);
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             // Solids touch within Bullet's contact margin; triggers need a real overlap,
@@ -911,17 +905,17 @@ void PhysicsWorld::GatherContacts() {
         Collider* c0 = ColliderOf(o0, -1);
         Collider* c1 = ColliderOf(o1, -1);
         if (!c0 || !c1 || Classify(*c0, *c1) != PairKind::Trigger) continue;
-        Collider* a = c0->id_ < c1->id_ ? c0 : c1;
+        Collider* a = part(*c0).id < part(*c1).id ? c0 : c1;
         Collider* b = a == c0 ? c1 : c0;
         records_.push_back(
-            {(uint64_t{a->id_} << 32) | b->id_, a, b, PairKind::Trigger, {}, {}, 0, 0});
+            {contacts::PairKey(part(*a).id, part(*b).id), a, b, PairKind::Trigger, {}, {}, 0, 0});
     }
     // Sorted by key through a list of keys and places: with traffic there are hundreds of
     // records, and moving whole records about is most of the cost of sorting them. The sort is
     // stable, so the points of a pair keep Bullet's order.
     order_.clear();
     for (uint32_t i = 0; i < records_.size(); ++i) order_.push_back({records_[i].key, i});
-    SortByKey(order_, scratch_);
+    contacts::SortByKey(order_, scratch_);
     sorted_.clear();
     for (const auto& [key, at] : order_) sorted_.push_back(records_[at]);
     records_.swap(sorted_);
@@ -930,36 +924,21 @@ void PhysicsWorld::GatherContacts() {
         uint32_t end = i + 1;
         while (end < records_.size() && records_[end].key == records_[i].key) ++end;
         const ContactRecord& r = records_[i];
-        next_.push_back(
-            {r.key, r.a, r.b, r.a->slot_, r.b->slot_, r.a->id_, r.b->id_, r.kind, i, end - i});
+        next_.push_back({r.key, r.a, r.b, r.a->slot_, r.b->slot_, part(*r.a).id, part(*r.b).id,
+                         r.kind, i, end - i});
         i = end;
     }
 
-    // Compare with the pairs of the previous step; both lists are sorted by key.
     exits_.clear();
-    events_.clear();
-    const auto exitOf = [](const Pair& p) {
-        return Event{EventType::Exit, p, Ref<Collider>(p.a), Ref<Collider>(p.b)};
-    };
-    size_t i = 0, j = 0;
-    while (i < pairs_.size() || j < next_.size()) {
-        if (j == next_.size() || (i < pairs_.size() && pairs_[i].key < next_[j].key)) {
-            exits_.push_back(exitOf(pairs_[i++]));
-        } else if (i == pairs_.size() || next_[j].key < pairs_[i].key) {
-            events_.push_back({EventType::Enter, static_cast<uint32_t>(j++)});
-        } else {
-            if (pairs_[i].kind == next_[j].kind) {
-                events_.push_back({EventType::Stay, static_cast<uint32_t>(j)});
-            } else {
-                // A collider switched between trigger and solid: one kind of contact ends,
-                // the other begins.
-                exits_.push_back(exitOf(pairs_[i]));
-                events_.push_back({EventType::Enter, static_cast<uint32_t>(j)});
-            }
-            ++i;
-            ++j;
-        }
-    }
+    touches_.clear();
+    contacts::Diff(
+        pairs_, next_,
+        [this](const Pair& p) {
+            exits_.push_back({p, Ref<Collider>(p.a), Ref<Collider>(p.b)});
+        },
+        [this](ContactPhase phase, uint32_t place) {
+            touches_.push_back({phase, place});
+        });
     // The events name their pairs in `next_`, which stays as it is until the next step; the
     // call-ins may strike pairs out of `pairs_` (a collider leaving the world).
     pairs_ = next_;
@@ -975,107 +954,84 @@ void PhysicsWorld::Dispatch() {
         const Party survivor{e.survivor, e.slot, e.id, nullptr};
         const Party gone{e.gone.get(), -1, 0, &e.gone};
         if (gone.collider && Valid(survivor))
-            Deliver(EventType::Exit, e.kind, survivor, gone, nullptr, 0, true);
+            Deliver(ContactPhase::Exit, e.kind, survivor, gone, nullptr, 0, true);
     }
     exitsNow_.clear();
-    for (const Event& e : exits_) {
+    for (const Exit& e : exits_) {
         const Pair& p = e.pair;
         const Party a{p.a, p.slotA, p.idA, &e.refA};
         const Party b{p.b, p.slotB, p.idB, &e.refB};
         if (IsRegistered(p.a, p.slotA, p.idA) && Valid(b))
-            Deliver(EventType::Exit, p.kind, {p.a, p.slotA, p.idA, nullptr}, b, nullptr, 0, true);
+            Deliver(ContactPhase::Exit, p.kind, {p.a, p.slotA, p.idA, nullptr}, b, nullptr, 0,
+                    true);
         if (IsRegistered(p.b, p.slotB, p.idB) && Valid(a))
-            Deliver(EventType::Exit, p.kind, {p.b, p.slotB, p.idB, nullptr}, a, nullptr, 0, false);
+            Deliver(ContactPhase::Exit, p.kind, {p.b, p.slotB, p.idB, nullptr}, a, nullptr, 0,
+                    false);
     }
-    for (const Touch& e : events_) {
+    for (const Touch& e : touches_) {
         const Pair& p = next_[e.pair];
         const Party a{p.a, p.slotA, p.idA, nullptr};
         const Party b{p.b, p.slotB, p.idB, nullptr};
         const ContactRecord* records = records_.data() + p.first;
         if (!Valid(a) || !Valid(b)) continue;
         // Only a call-in can have ended the pair in between.
-        const bool told = Deliver(e.type, p.kind, a, b, records, p.count, true);
-        if (!told || (Valid(a) && Valid(b))) Deliver(e.type, p.kind, b, a, records, p.count, false);
+        const bool told = Deliver(e.phase, p.kind, a, b, records, p.count, true);
+        if (!told || (Valid(a) && Valid(b)))
+            Deliver(e.phase, p.kind, b, a, records, p.count, false);
     }
 }
 
-Vec3 PhysicsWorld::ContactVelocity(const Collider& c) {
-    const Rigidbody* rb = c.body_;
+Vec3 PhysicsWorld::ContactVelocity(const Collider& c) const {
+    const Rigidbody* rb = part(c).body;
     if (!rb || !rb->body_) return Vec3::zero();
     return rb->isKinematic_ ? FromBt(rb->body_->getLinearVelocity()) : rb->preStepVelocity_;
 }
 
-bool PhysicsWorld::Deliver(EventType type, PairKind kind, const Party& self, const Party& other,
+bool PhysicsWorld::Deliver(ContactPhase phase, PairKind kind, const Party& self, const Party& other,
                            const ContactRecord* records, uint32_t count, bool selfIsA) {
     Collider& me = *self.collider;
     Collider& them = *other.collider;
+    const bool trigger = kind == PairKind::Trigger;
     // Most pairs of a busy level have nobody listening on one side; that side costs a look at
     // two nodes' call-ins and nothing more.
-    const uint32_t wanted = kind == PairKind::Trigger ? kCallTriggers : kCallCollisions;
-    if (((me.node().componentCallIns() | (me.body_ ? me.body_->node().componentCallIns() : 0u)) &
-         wanted) == 0)
+    const uint32_t callIn = trigger ? kCallTriggers : kCallCollisions;
+    if (((me.node().componentCallIns() |
+          (part(me).body ? part(me).body->node().componentCallIns() : 0u)) &
+         callIn) == 0)
         return false;
-    bool told = false;
-    const auto toNodes = [&](uint32_t callIn, const auto& call) {
-        Node& own = me.node();
-        told = DeliverToNode(own, callIn, self, other, call);
-        // The first call-ins may have moved the collider to another body, or out.
-        if ((told && (!Valid(self) || !Valid(other))) || !me.body_) return;
-        Node& bodyNode = me.body_->node();
-        if (&bodyNode != &own) told = DeliverToNode(bodyNode, callIn, self, other, call) || told;
-    };
-    if (kind == PairKind::Trigger) {
-        switch (type) {
-            case EventType::Enter:
-                toNodes(kCallTriggers, [&](Component& c) {
-                    Guarded(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(them); });
-                });
-                break;
-            case EventType::Stay:
-                toNodes(kCallTriggers, [&](Component& c) {
-                    Guarded(c, "OnTriggerStay", [&] { c.OnTriggerStay(them); });
-                });
-                break;
-            case EventType::Exit:
-                toNodes(kCallTriggers, [&](Component& c) {
-                    Guarded(c, "OnTriggerExit", [&] { c.OnTriggerExit(them); });
-                });
-                break;
-        }
-        return told;
-    }
-    contacts_.clear();
-    Vec3 impulse;
-    for (uint32_t i = 0; i < count; ++i) {
-        const ContactRecord& r = records[i];
-        const Vec3 normal = selfIsA ? r.normal : -r.normal;
-        contacts_.push_back({r.point, normal, r.separation, r.impulse, &me, &them});
-        impulse += normal * r.impulse;
-    }
     Collision collision;
-    collision.collider = &them;
-    collision.rigidbody = them.body_;
-    collision.relativeVelocity =
-        type == EventType::Exit ? Vec3::zero() : ContactVelocity(them) - ContactVelocity(me);
-    collision.impulse = impulse;
-    collision.contacts = contacts_;
-    switch (type) {
-        case EventType::Enter:
-            toNodes(kCallCollisions, [&](Component& c) {
-                Guarded(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(collision); });
-            });
-            break;
-        case EventType::Stay:
-            toNodes(kCallCollisions, [&](Component& c) {
-                Guarded(c, "OnCollisionStay", [&] { c.OnCollisionStay(collision); });
-            });
-            break;
-        case EventType::Exit:
-            toNodes(kCallCollisions, [&](Component& c) {
-                Guarded(c, "OnCollisionExit", [&] { c.OnCollisionExit(collision); });
-            });
-            break;
+    if (!trigger) {
+        contacts_.clear();
+        Vec3 impulse;
+        for (uint32_t i = 0; i < count; ++i) {
+            const ContactRecord& r = records[i];
+            const Vec3 normal = selfIsA ? r.normal : -r.normal;
+            contacts_.push_back({r.point, normal, r.separation, r.impulse, &me, &them});
+            impulse += normal * r.impulse;
+        }
+        collision.collider = &them;
+        collision.rigidbody = part(them).body;
+        collision.relativeVelocity = phase == ContactPhase::Exit
+                                         ? Vec3::zero()
+                                         : ContactVelocity(them) - ContactVelocity(me);
+        collision.impulse = impulse;
+        collision.contacts = contacts_;
     }
+    const ContactCallIn& in = kCallIns[trigger ? 0 : 1][static_cast<size_t>(phase)];
+    const auto call = [&](Component& c) {
+        Guarded(c, in.name, [&] {
+            if (trigger)
+                (c.*in.onTrigger)(them);
+            else
+                (c.*in.onCollision)(collision);
+        });
+    };
+    Node& own = me.node();
+    bool told = DeliverToNode(own, callIn, self, other, call);
+    // The first call-ins may have moved the collider to another body, or out.
+    if ((told && (!Valid(self) || !Valid(other))) || !part(me).body) return told;
+    Node& bodyNode = part(me).body->node();
+    if (&bodyNode != &own) told = DeliverToNode(bodyNode, callIn, self, other, call) || told;
     return told;
 }
 

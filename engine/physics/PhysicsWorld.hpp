@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/core/Engine.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/physics/ContactTracker.hpp"
 #include "engine/physics/Physics.hpp"
 
 class btBroadphaseInterface;
@@ -76,9 +78,6 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     struct ClosestRay;
     struct AllRays;
 
-    enum class PairKind : uint8_t { None, Trigger, Collision };
-    enum class EventType : uint8_t { Enter, Stay, Exit };
-
     // One contact point of this step, between colliders a (the lower id) and b.
     struct ContactRecord {
         uint64_t key;
@@ -101,14 +100,14 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
         PairKind kind;
         uint32_t first, count;  // this step's contact records
     };
-    struct Event {
-        EventType type;
+    // A pair that ended this step: a party may leave and still be talked about.
+    struct Exit {
         Pair pair;
-        Ref<Collider> refA, refB;  // exits only: a party may leave and still be talked about
+        Ref<Collider> refA, refB;
     };
     // A pair that enters or stays this step, by its place in this step's pairs.
     struct Touch {
-        EventType type;
+        ContactPhase phase;
         uint32_t pair;
     };
     // A pair ended by a collider leaving the world; the survivor hears of it.
@@ -127,6 +126,32 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
         const Ref<Collider>* ref;
     };
 
+    // A registered collider's part of the world, at the collider's slot (its handle).
+    struct ColliderState {
+        Collider* collider = nullptr;  // null: the slot is free
+        uint32_t id = 0;               // per registration, orders contact pairs deterministically
+        Rigidbody* body = nullptr;
+        // Copies for the pair rules: the node's layer as of the last sync, and whether the
+        // body is dynamic.
+        int layer = 0;
+        bool dynamic = false;
+        int ownIndex = -1;      // index among the colliders with an object of their own
+        int offNodeIndex = -1;  // index among solids on a node other than their body's
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btCollisionObject>
+            object;          // statics and triggers; a body's solids have none
+        Vec3 shapeScale;     // the scale shape was made at
+        Vec3 localPosition;  // the shape's frame in the body node's frame, for solids of a body
+        Quat localRotation;
+        std::vector<Node*> chain;  // ancestors walked to find the body, to notice re-parenting
+    };
+    ColliderState& part(const Collider& c) { return colliders_[static_cast<size_t>(c.slot_)]; }
+    const ColliderState& part(const Collider& c) const {
+        return colliders_[static_cast<size_t>(c.slot_)];
+    }
+    // Removes `c` from a list of colliders by moving the last one into its place.
+    void RemoveFromList(std::vector<Collider*>& list, int ColliderState::*index, Collider& c);
+
     // Membership.
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
@@ -137,7 +162,7 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     void AddJoint(CharacterJoint& j);
     void RemoveJoint(CharacterJoint& j);
 
-    Rigidbody* FindBody(Collider& c) const;
+    Rigidbody* FindBody(Collider& c);
     Rigidbody* RegisteredBodyOn(const Node& n) const;
     bool ChainIntact(const Collider& c) const;
     void Attach(Collider& c, Rigidbody* body, bool rebuild);
@@ -154,7 +179,7 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     // Adds the broad-phase pairs of an object that the pair filter turned away by rules that
     // have changed since: its layer, a body's parts, the matrix.
     void RefindPairs(btCollisionObject& o);
-    void UpdateLocalPose(Collider& c) const;
+    void UpdateLocalPose(Collider& c);
     void Reattach(Collider& c);
     void PurgePairs(Collider& c);
     bool IsRegistered(const Collider* c, int slot, uint32_t id) const;
@@ -169,7 +194,7 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     void GatherContacts();
     void Dispatch();
     // Each returns whether any component was called.
-    bool Deliver(EventType type, PairKind kind, const Party& self, const Party& other,
+    bool Deliver(ContactPhase phase, PairKind kind, const Party& self, const Party& other,
                  const ContactRecord* records, uint32_t count, bool selfIsA);
     template <class Call>
     bool DeliverToNode(Node& node, uint32_t callIn, const Party& self, const Party& other,
@@ -183,7 +208,7 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     bool LayersMeet(int tag0, int tag1) const;
     static bool ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b);
     static void InstallBulletHooks();
-    static Vec3 ContactVelocity(const Collider& c);
+    Vec3 ContactVelocity(const Collider& c) const;
 
     PhysicsSettings settings_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -198,7 +223,7 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
 
     uint32_t nextId_ = 1;
     uint32_t nextBodyId_ = 1;
-    std::vector<Collider*> slots_;  // registered colliders by slot; holes are null
+    std::vector<ColliderState> colliders_;  // by slot
     std::vector<int> freeSlots_;
     size_t colliderCount_ = 0;
     std::vector<Collider*> ownObjects_;
@@ -215,8 +240,8 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     std::vector<ContactRecord> records_, sorted_;
     std::vector<std::pair<uint64_t, uint32_t>> order_, scratch_;
     std::vector<Pair> pairs_, next_;
-    std::vector<Event> exits_;
-    std::vector<Touch> events_;
+    std::vector<Exit> exits_;
+    std::vector<Touch> touches_;
     std::vector<PendingExit> pendingExits_, exitsNow_;
     std::vector<ContactPoint> contacts_;
     std::vector<Ref<Component>> receivers_;

@@ -301,20 +301,22 @@ void Rigidbody::RebuildShape() {
     btVector3 inertia = btVector3(1, 1, 1) * (0.1f * mass_);
     for (Collider* c : solids_) w.UpdateLocalPose(*c);
     if (solids_.size() == 1) {
-        const Collider& c = *solids_[0];
-        shape = c.shape_.get();
-        principal = ToBt(c.localPosition_, c.localRotation_);
+        const auto& c = w.part(*solids_[0]);
+        shape = c.shape.get();
+        principal = ToBt(c.localPosition, c.localRotation);
         shape->calculateLocalInertia(mass_, inertia);
     } else if (solids_.size() > 1) {
         const int n = static_cast<int>(solids_.size());
         compound_ = std::make_unique<btCompoundShape>(false, n);
         std::vector<btScalar> masses(solids_.size());
         float volume = 0;
-        for (const Collider* c : solids_) volume += c->Volume(c->shapeScale_);
+        for (const Collider* c : solids_) volume += c->Volume(w.part(*c).shapeScale);
         for (size_t i = 0; i < solids_.size(); ++i) {
             const Collider& c = *solids_[i];
-            compound_->addChildShape(ToBt(c.localPosition_, c.localRotation_), c.shape_.get());
-            masses[i] = volume > 0 ? mass_ * c.Volume(c.shapeScale_) / volume
+            const auto& part = w.part(c);
+            compound_->addChildShape(ToBt(part.localPosition, part.localRotation),
+                                     part.shape.get());
+            masses[i] = volume > 0 ? mass_ * c.Volume(part.shapeScale) / volume
                                    : mass_ / static_cast<float>(n);
         }
         compound_->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
