@@ -138,8 +138,8 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
         int ownIndex = -1;      // index among the colliders with an object of their own
         int offNodeIndex = -1;  // index among solids on a node other than their body's
         std::unique_ptr<btCollisionShape> shape;
-        std::unique_ptr<btCollisionObject>
-            object;          // statics and triggers; a body's solids have none
+        // Statics and triggers have an object of their own; a body's solids are in its shape.
+        std::unique_ptr<btCollisionObject> object;
         Vec3 shapeScale;     // the scale shape was made at
         Vec3 localPosition;  // the shape's frame in the body node's frame, for solids of a body
         Quat localRotation;
