@@ -19,7 +19,7 @@ extern "C" const char* __lsan_default_suppressions() {
     return true;
 }();
 
-namespace rc {
+namespace rc::demo_visual_test {
 namespace {
 
 using DemoVisualTest = test::WindowedRunTest;
@@ -73,4 +73,4 @@ TEST_F(DemoVisualTest, ClearColourRedBoxAndWhiteLabel) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::demo_visual_test

@@ -28,7 +28,7 @@
 #include "game/UI/Setting/GameSettingViewController.hpp"
 #include "tests/apps/WindowedRun.hpp"
 
-namespace rc {
+namespace rc::screens_visual_test {
 namespace {
 
 struct Rgb {
@@ -253,4 +253,4 @@ TEST_F(ScreensVisualTest, SplashSettingsLevelListNoticeAndToastAreDrawn) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::screens_visual_test

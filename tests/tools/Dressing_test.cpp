@@ -10,7 +10,7 @@
 
 #include "tools/maps/MapGen.hpp"
 
-namespace rc::maps {
+namespace rc::maps::dressing_test {
 namespace {
 
 using json = nlohmann::json;
@@ -174,4 +174,4 @@ TEST(Dressing, SixVehicleKindsEachWithItsPrefabAndPaint) {
 }
 
 }  // namespace
-}  // namespace rc::maps
+}  // namespace rc::maps::dressing_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace rc::maps {
+namespace rc::maps::map_gen_test {
 namespace {
 
 using json = nlohmann::json;
@@ -117,4 +117,4 @@ TEST(MapGen, TheWrittenPrefabReadsBackAsGenerated) {
 }
 
 }  // namespace
-}  // namespace rc::maps
+}  // namespace rc::maps::map_gen_test

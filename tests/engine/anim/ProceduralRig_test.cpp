@@ -13,7 +13,7 @@
 #include "engine/platform/Log.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc::test {
+namespace rc::test::procedural_rig_test {
 namespace {
 
 constexpr std::string_view kCharacter = R"({
@@ -293,4 +293,4 @@ TEST_F(ProceduralRigTest, OutlivesAndIsOutlivedByItsAnimator) {
 }
 
 }  // namespace
-}  // namespace rc::test
+}  // namespace rc::test::procedural_rig_test

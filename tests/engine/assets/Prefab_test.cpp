@@ -13,7 +13,7 @@
 #include "engine/platform/Log.hpp"
 #include "tests/engine/assets/AssetTest.hpp"
 
-namespace rc::test {
+namespace rc::test::prefab_test {
 namespace {
 
 using PrefabTest = AssetTest;
@@ -322,4 +322,4 @@ TEST_F(PrefabTest, FromTextNamesTheGivenFileInItsErrors) {
 }
 
 }  // namespace
-}  // namespace rc::test
+}  // namespace rc::test::prefab_test

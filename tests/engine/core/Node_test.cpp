@@ -6,7 +6,7 @@
 #include "engine/core/Layers.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::node_test {
 namespace {
 
 class Base : public Component {
@@ -138,4 +138,4 @@ TEST(LayerTest, TableLoadsFromSettingsAndRejectsBadInput) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::node_test

@@ -11,7 +11,7 @@
 #include "PhysicsTest.hpp"
 #include "engine/physics/BulletMath.hpp"
 
-namespace rc {
+namespace rc::box_overlap_test {
 namespace {
 
 using test::ContactLog;
@@ -283,4 +283,4 @@ TEST_F(TriggerBoxesTest, ASleepingBoxStaysInTheVolume) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::box_overlap_test

@@ -7,7 +7,7 @@
 
 #include "PhysicsTest.hpp"
 
-namespace rc {
+namespace rc::collider_test {
 namespace {
 
 using test::ContactLog;
@@ -314,4 +314,4 @@ TEST(CollisionMatrixTest, IgnoringIsSymmetricAndOutOfRangeLayersAreLeftAlone) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::collider_test

@@ -7,7 +7,7 @@
 #include "PhysicsTest.hpp"
 #include "engine/physics/BulletMath.hpp"
 
-namespace rc {
+namespace rc::rigidbody_test {
 namespace {
 
 using test::ContactLog;
@@ -383,4 +383,4 @@ TEST_F(RigidbodyTest, NonPositiveMassIsRefused) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::rigidbody_test

@@ -21,7 +21,7 @@
 
 namespace fs = std::filesystem;
 
-namespace rc {
+namespace rc::files_test {
 namespace {
 
 using testing::ScopedEnv;
@@ -339,4 +339,4 @@ TEST_F(FilesTest, MoveAsideNeverReplacesAnEarlierCopy) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::files_test

@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace rc {
+namespace rc::prefs_test {
 namespace {
 
 using testing::TempDir;
@@ -276,4 +276,4 @@ TEST(PrefsStoreTest, ParseReportsCleanInputAndRoundTrips) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::prefs_test

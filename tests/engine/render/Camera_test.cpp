@@ -9,7 +9,7 @@
 #include "engine/window/Screen.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::camera_test {
 namespace {
 
 void ExpectNear(const Vec3& a, const Vec3& b, float tolerance, const std::string& what) {
@@ -219,4 +219,4 @@ TEST_F(CameraTest, FieldOfViewStaysInRange) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::camera_test

@@ -4,7 +4,7 @@
 
 #include "engine/ui/UiTestSupport.hpp"
 
-namespace rc {
+namespace rc::canvas_layout_test {
 namespace {
 
 // The match value the game's panels choose: keep the reference width on screens narrower
@@ -170,4 +170,4 @@ TEST_F(CanvasLayoutTest, CameraCanvasWithoutACameraIsAnOverlay) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::canvas_layout_test

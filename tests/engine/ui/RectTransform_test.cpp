@@ -7,7 +7,7 @@
 #include "engine/core/Node.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::rect_transform_test {
 namespace {
 
 class RectTransformTest : public test::EngineTest {
@@ -266,4 +266,4 @@ TEST_F(RectTransformTest, ItsTypeIsKnownByName) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::rect_transform_test

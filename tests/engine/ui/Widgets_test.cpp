@@ -11,7 +11,7 @@
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/UiTestSupport.hpp"
 
-namespace rc {
+namespace rc::widgets_test {
 namespace {
 
 class WidgetsTest : public test::UiTest {
@@ -450,4 +450,4 @@ TEST_F(WidgetsTest, OutlineDrawsFourShadowsBehindTheGraphic) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::widgets_test

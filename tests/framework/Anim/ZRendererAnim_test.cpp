@@ -13,7 +13,7 @@
 #include "engine/render/Renderer.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::zrenderer_anim_test {
 namespace {
 
 // Frames of a quarter second: exact in binary, so timers and due times land on known frames.
@@ -120,4 +120,4 @@ TEST_F(ZRendererAnimTest, StopAnimStopsEverythingButKeepsTheCallbacks) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::zrenderer_anim_test

@@ -12,7 +12,7 @@
 #include "engine/core/Node.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::ztransform_anim_test {
 namespace {
 
 // Frames of a quarter second: exact in binary, so timers and due times land on known frames.
@@ -311,4 +311,4 @@ TEST_F(ZTransformAnimTest, GenericAnimationOfAnyValueAndMissingFunctions) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::ztransform_anim_test

@@ -14,7 +14,7 @@
 #include "framework/Utils/DevelopmentLog.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::ztranslate_anim_test {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
@@ -294,4 +294,4 @@ TEST_F(ZTranslateAnimTest, BodyGoneInRigidBodyModeIsReportedAndNothingIsPushed) 
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::ztranslate_anim_test

@@ -14,7 +14,7 @@
 #include "engine/platform/Log.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::zuianim_tools_test {
 namespace {
 
 using EaseType = ZUIAnimTools::EaseType;
@@ -614,4 +614,4 @@ TEST_F(ZUIAnimToolsTest, ReadingAndSettingASubtreeGoesKindByKindInDepthFirstOrde
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::zuianim_tools_test

@@ -13,7 +13,7 @@
 #include "framework/Resource/ResourceManager.hpp"
 #include "tests/framework/Audio/AudioStoreTest.hpp"
 
-namespace rc::test {
+namespace rc::test::audio_controller_test {
 namespace {
 
 class AudioControllerTest : public AudioStoreTest {
@@ -426,4 +426,4 @@ TEST_F(AudioWithoutTemplateTest, ATemplateWithoutAnAudioSourceGivesNoSource) {
 }
 
 }  // namespace
-}  // namespace rc::test
+}  // namespace rc::test::audio_controller_test

@@ -10,7 +10,7 @@
 #include "engine/ui/Text.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::alpha_show_hide_ui_test {
 namespace {
 
 // Frames of a quarter second: exact in binary, so the fades' timers land on known points.
@@ -103,4 +103,4 @@ TEST_F(AlphaShowHideUITest, SetAlphaSetsEveryGraphicAtOnce) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::alpha_show_hide_ui_test

@@ -7,7 +7,7 @@
 #include "framework/UI/JoyPadEvent.hpp"
 #include "framework/UI/JoyPadTestSupport.hpp"
 
-namespace rc {
+namespace rc::joy_pad_input_test {
 namespace {
 
 class JoyPadInputTest : public test::JoyPadTest {
@@ -259,4 +259,4 @@ TEST_F(JoyPadInputTest, EventModeAButtonLyingOverThePadHoldsTheKnobAndKeepsItsPr
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::joy_pad_input_test

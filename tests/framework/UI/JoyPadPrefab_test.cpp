@@ -8,7 +8,7 @@
 #include "framework/UI/JoyPadEvent.hpp"
 #include "framework/UI/JoyPadTestSupport.hpp"
 
-namespace rc {
+namespace rc::joy_pad_prefab_test {
 namespace {
 
 constexpr const char* kJoyPadPath = "Scene/Battle/UI/JoyPad";
@@ -97,4 +97,4 @@ TEST_F(JoyPadPrefabTest, DraggingOnTheLoadedPadSteersTheKnobUnderTheFinger) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::joy_pad_prefab_test

@@ -9,7 +9,7 @@
 #include "framework/UI/JoyPadTestSupport.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::joy_pad_test {
 namespace {
 
 using test::PadCalls;
@@ -274,4 +274,4 @@ TEST_F(JoyPadPartsTest, DragsOfTheTrackedPointerSteerOnlyInPollingMode) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::joy_pad_test

@@ -11,7 +11,7 @@
 #include "engine/platform/Log.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::do_action_delay_test {
 namespace {
 
 // Frames of a quarter second: exact in binary, so due times fall on known frames.
@@ -163,4 +163,4 @@ TEST_F(DoActionDelayTest, AnInactiveSchedulerWaitsAndCatchesUp) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::do_action_delay_test

@@ -12,7 +12,7 @@
 
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::text_form_test {
 namespace {
 
 struct FloatCase {
@@ -121,4 +121,4 @@ TEST(IsNullTest, OnlyNullableTypesCanBeNull) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::text_form_test

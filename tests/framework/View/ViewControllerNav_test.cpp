@@ -16,7 +16,7 @@
 #include "framework/Utils/DevelopmentLog.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::view_controller_nav_test {
 namespace {
 
 using Events = std::vector<std::string>;
@@ -477,4 +477,4 @@ TEST_F(ViewControllerNavTest, ADisplayDestroyedMidSwitchEndsTheSwitchQuietly) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::view_controller_nav_test

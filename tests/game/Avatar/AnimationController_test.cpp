@@ -12,7 +12,7 @@
 #include "game/Avatar/Avatar.hpp"
 #include "game/Avatar/RunnerFixture.hpp"
 
-namespace rc::test {
+namespace rc::test::animation_controller_test {
 namespace {
 
 using S = AnimationController::State;
@@ -137,4 +137,4 @@ TEST_F(AnimationControllerTest, TheAnimatorAssetHasEveryParameterAndStateTheCont
 }
 
 }  // namespace
-}  // namespace rc::test
+}  // namespace rc::test::animation_controller_test

@@ -24,7 +24,7 @@
 #include "game/Gameplay/Vehicle/Track.hpp"
 #include "game/Gameplay/Vehicle/Turn.hpp"
 
-namespace rc::test {
+namespace rc::test::avatar_test {
 namespace {
 
 using S = Avatar::State;
@@ -307,4 +307,4 @@ TEST_F(AvatarTest, NothingMovesOrCountsUntilTheLevelIsPlaying) {
 }
 
 }  // namespace
-}  // namespace rc::test
+}  // namespace rc::test::avatar_test

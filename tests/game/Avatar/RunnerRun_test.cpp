@@ -17,7 +17,7 @@
 #include "game/Gameplay/Vehicle/Track.hpp"
 #include "game/Gameplay/Vehicle/Turn.hpp"
 
-namespace rc::test {
+namespace rc::test::runner_run_test {
 namespace {
 
 using Args = std::vector<std::string>;
@@ -183,4 +183,4 @@ TEST_F(RunnerOnTrackTest, ATrackWithoutPiecesOrWithAFlatCornerIsRefusedWithItsRe
 }
 
 }  // namespace
-}  // namespace rc::test
+}  // namespace rc::test::runner_run_test

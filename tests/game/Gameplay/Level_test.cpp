@@ -12,7 +12,7 @@
 #include "game/Gameplay/Enemy/Enemy.hpp"
 #include "game/Gameplay/Harness/HeadlessLevel.hpp"
 
-namespace rc {
+namespace rc::level_test {
 namespace {
 
 constexpr int kMaxFrames = 60 * 90;
@@ -169,4 +169,4 @@ TEST(Level01, NoWayLeadsOffTheMap) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::level_test

@@ -44,7 +44,7 @@
 #include "game/Gameplay/Vehicle/Vehicle.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc::test {
+namespace rc::test::map01_test {
 namespace {
 
 constexpr const char* kMapPath = "Scene/Battle/场景/01";
@@ -574,4 +574,4 @@ TEST_F(Map01Test, TheLevelControllerFindsTheActorsAndTheTrafficDrives) {
 }
 
 }  // namespace
-}  // namespace rc::test
+}  // namespace rc::test::map01_test

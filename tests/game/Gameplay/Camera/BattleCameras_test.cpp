@@ -11,7 +11,7 @@
 #include "game/Gameplay/Camera/WMBCamera.hpp"
 #include "tests/game/Gameplay/Vehicle/TestLevel.hpp"
 
-namespace rc::test {
+namespace rc::test::battle_cameras_test {
 namespace {
 
 constexpr float kEps = 1e-4f;
@@ -340,4 +340,4 @@ TEST_F(WMBCameraTest, ShowPos3WithoutAMarkerOnlyRemembersIt) {
 }
 
 }  // namespace
-}  // namespace rc::test
+}  // namespace rc::test::battle_cameras_test

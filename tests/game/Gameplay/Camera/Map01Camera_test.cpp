@@ -11,7 +11,7 @@
 #include "game/Gameplay/Harness/ChaseBot.hpp"
 #include "game/Gameplay/Harness/HeadlessLevel.hpp"
 
-namespace rc {
+namespace rc::map01_camera_test {
 namespace {
 
 constexpr int kMaxFrames = 60 * 90;
@@ -124,4 +124,4 @@ TEST(Map01Camera, RecordingTheRivalTheRigSitsOnTheRival) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::map01_camera_test

@@ -13,7 +13,7 @@
 #include "game/Gameplay/Harness/DeviceJoypad.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::level_run_test {
 namespace {
 
 using Args = std::vector<std::string>;
@@ -275,4 +275,4 @@ TEST_F(LevelRunTest, InTheWindowTheLevelStartsAgainAfterTheOutcome) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::level_run_test

@@ -12,7 +12,7 @@
 #include "game/Gameplay/Props/Helicopter.hpp"
 #include "game/Gameplay/Props/Motor.hpp"
 
-namespace rc {
+namespace rc::props_on_map01_test {
 namespace {
 
 constexpr int kMaxFrames = 60 * 90;
@@ -86,4 +86,4 @@ TEST(PropsOnMap01, AHelicopterOnTheRivalsWayTakesItOutOfTheLevel) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::props_on_map01_test

@@ -12,7 +12,7 @@
 #include "game/Gameplay/Vehicle/Track.hpp"
 #include "tests/game/Gameplay/Vehicle/TestLevel.hpp"
 
-namespace rc::test {
+namespace rc::test::characters_test {
 namespace {
 
 int ActionId(const RoleEntity& role) {
@@ -234,4 +234,4 @@ TEST(AIDataFileFormat, MembersInOrderCountIgnoredOnReadAndBadNumbersRefused) {
 }
 
 }  // namespace
-}  // namespace rc::test
+}  // namespace rc::test::characters_test

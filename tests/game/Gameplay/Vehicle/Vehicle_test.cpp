@@ -12,7 +12,7 @@
 #include "game/Gameplay/Vehicle/ColliderOverlapChecker.hpp"
 #include "game/Gameplay/Vehicle/TestLevel.hpp"
 
-namespace rc {
+namespace rc::vehicle_test {
 namespace {
 
 constexpr float kLaneX[] = {-7.5f, -2.5f, 2.5f, 7.5f};  // lanes 1..4, five apart
@@ -387,4 +387,4 @@ INSTANTIATE_TEST_SUITE_P(Table, LandPullTest,
                          });
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::vehicle_test
