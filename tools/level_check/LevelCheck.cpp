@@ -8,9 +8,12 @@
 #include <memory>
 #include <optional>
 
+#include "engine/anim/RiderFit.hpp"
+#include "engine/anim/WheelSpin.hpp"
 #include "engine/core/Layers.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/render/BlobShadow.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/Battle/MBattle3DScene.hpp"
 #include "game/Gameplay/Camera/SwordsmanCamera.hpp"
@@ -54,6 +57,16 @@ bool Overlap(const Bounds& a, const Bounds& b) {
            p.z < s.z - kEps && q.z > r.z + kEps;
 }
 
+// Nothing is drawn in a check, so what only makes a frame look right is switched off before
+// the first frame: shadows laid under bodies, turning wheels, the sky and riders' figures
+// fitted to the roof. None of them moves a collider or anything gameplay reads.
+void SkipLooks(Node& root) {
+    for (auto* c : root.GetComponentsInChildren<BlobShadow>(true)) c->setEnabled(false);
+    for (auto* c : root.GetComponentsInChildren<WheelSpin>(true)) c->setEnabled(false);
+    for (auto* c : root.GetComponentsInChildren<SkyDome>(true)) c->setEnabled(false);
+    for (auto* c : root.GetComponentsInChildren<RiderFit>(true)) c->setEnabled(false);
+}
+
 // One play of the map: how it ended and, for a catch, on which level frame it came.
 struct Play {
     bool decided = false;
@@ -74,6 +87,7 @@ Play PlayOnce(int mapId, std::uint32_t seed, std::shared_ptr<LevelDriver> driver
     MBattleController* c = level.controller();
     Enemy* rival = c ? c->enemy() : nullptr;
     if (!rival) return play;
+    SkipLooks(level.harness()->node());
     if (forced) rival->curAIData = *forced;
     if (rival->curAIData) play.recording = rival->curAIData->id;
     for (int f = 0; f < kMaxFrames; ++f) {
