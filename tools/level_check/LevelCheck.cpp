@@ -432,6 +432,28 @@ double Slope(const std::vector<double>& v) {
     return (n * sxy - sx * sy) / (n * sxx - sx * sx);
 }
 
+std::vector<double> QuarterMeans(const std::vector<double>& v) {
+    std::vector<double> means;
+    if (v.size() < 4) return means;
+    size_t begin = 0;
+    for (size_t q = 0; q < 4; ++q) {
+        const size_t end = begin + v.size() / 4 + (q < v.size() % 4 ? 1 : 0);
+        double sum = 0;
+        for (size_t i = begin; i < end; ++i) sum += v[i];
+        means.push_back(sum / static_cast<double>(end - begin));
+        begin = end;
+    }
+    return means;
+}
+
+bool FallsByQuarters(const std::vector<double>& v) {
+    const std::vector<double> q = QuarterMeans(v);
+    if (q.empty()) return false;
+    for (size_t i = 1; i < q.size(); ++i)
+        if (q[i] > q[i - 1]) return false;
+    return q.back() < q.front();
+}
+
 std::string TableHeader() {
     return "| map | chase bot wins | bot margin (frames) | level length (frames) | casual bot wins "
            "|";
