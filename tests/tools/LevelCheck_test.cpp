@@ -135,5 +135,23 @@ TEST(LevelCheckCurve, TheCasualFloorFallsFromSixToTwoAndASlopeHasItsSign) {
     EXPECT_EQ(Slope({4}), 0);
 }
 
+TEST(LevelCheckCurve, QuartersMustFallSteadily) {
+    // Five maps: the first quarter takes two of them.
+    EXPECT_EQ(QuarterMeans({10, 8, 7, 6, 5}), (std::vector<double>{9, 7, 6, 5}));
+    EXPECT_TRUE(QuarterMeans({1, 2, 3}).empty());
+    struct Case {
+        std::vector<double> curve;
+        bool falls;
+    };
+    const std::vector<Case> cases = {
+        {{10, 10, 9, 9, 8, 8, 6, 5}, true},   // falling all the way
+        {{9, 9, 9, 9}, false},                // flat
+        {{10, 9, 5, 4, 9, 9, 3, 2}, false},   // easy again in the third quarter
+        {{10, 10, 8, 8, 8, 8, 8, 8}, true},   // a level stretch, lower at the end
+        {{10, 9, 9, 8, 8, 8, 7, 10}, false},  // the last map alone can raise the last quarter
+    };
+    for (const Case& c : cases) EXPECT_EQ(FallsByQuarters(c.curve), c.falls);
+}
+
 }  // namespace
 }  // namespace rc::levelcheck

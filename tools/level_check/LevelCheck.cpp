@@ -8,9 +8,12 @@
 #include <memory>
 #include <optional>
 
+#include "engine/anim/RiderFit.hpp"
+#include "engine/anim/WheelSpin.hpp"
 #include "engine/core/Layers.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/render/BlobShadow.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/Battle/MBattle3DScene.hpp"
 #include "game/Gameplay/Camera/SwordsmanCamera.hpp"
@@ -54,6 +57,16 @@ bool Overlap(const Bounds& a, const Bounds& b) {
            p.z < s.z - kEps && q.z > r.z + kEps;
 }
 
+// Nothing is drawn in a check, so what only makes a frame look right is switched off before
+// the first frame: shadows laid under bodies, turning wheels, the sky and riders' figures
+// fitted to the roof. None of them moves a collider or anything gameplay reads.
+void SkipLooks(Node& root) {
+    for (auto* c : root.GetComponentsInChildren<BlobShadow>(true)) c->setEnabled(false);
+    for (auto* c : root.GetComponentsInChildren<WheelSpin>(true)) c->setEnabled(false);
+    for (auto* c : root.GetComponentsInChildren<SkyDome>(true)) c->setEnabled(false);
+    for (auto* c : root.GetComponentsInChildren<RiderFit>(true)) c->setEnabled(false);
+}
+
 // One play of the map: how it ended and, for a catch, on which level frame it came.
 struct Play {
     bool decided = false;
@@ -74,6 +87,7 @@ Play PlayOnce(int mapId, std::uint32_t seed, std::shared_ptr<LevelDriver> driver
     MBattleController* c = level.controller();
     Enemy* rival = c ? c->enemy() : nullptr;
     if (!rival) return play;
+    SkipLooks(level.harness()->node());
     if (forced) rival->curAIData = *forced;
     if (rival->curAIData) play.recording = rival->curAIData->id;
     for (int f = 0; f < kMaxFrames; ++f) {
@@ -416,6 +430,28 @@ double Slope(const std::vector<double>& v) {
         sxy += x * v[i];
     }
     return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+std::vector<double> QuarterMeans(const std::vector<double>& v) {
+    std::vector<double> means;
+    if (v.size() < 4) return means;
+    size_t begin = 0;
+    for (size_t q = 0; q < 4; ++q) {
+        const size_t end = begin + v.size() / 4 + (q < v.size() % 4 ? 1 : 0);
+        double sum = 0;
+        for (size_t i = begin; i < end; ++i) sum += v[i];
+        means.push_back(sum / static_cast<double>(end - begin));
+        begin = end;
+    }
+    return means;
+}
+
+bool FallsByQuarters(const std::vector<double>& v) {
+    const std::vector<double> q = QuarterMeans(v);
+    if (q.empty()) return false;
+    for (size_t i = 1; i < q.size(); ++i)
+        if (q[i] > q[i - 1]) return false;
+    return q.back() < q.front();
 }
 
 std::string TableHeader() {

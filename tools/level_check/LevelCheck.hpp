@@ -38,6 +38,13 @@ std::string Trace(int mapId, const std::string& driver, unsigned seed);
 // Whether a curve falls on the whole: its least-squares slope over the maps is below zero.
 double Slope(const std::vector<double>& values);
 
+// The means of a curve over four runs of consecutive maps (the first runs a map longer where
+// the maps do not split evenly); empty for fewer than four maps.
+std::vector<double> QuarterMeans(const std::vector<double>& values);
+// Whether a curve falls steadily: each quarter's mean at most the one before, and the last
+// below the first.
+bool FallsByQuarters(const std::vector<double>& values);
+
 // "map  chase  margin  length  casual ..." and one line per report.
 std::string TableHeader();
 std::string TableRow(const MapReport& report);

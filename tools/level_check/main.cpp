@@ -92,8 +92,17 @@ int main(int argc, char** argv) {
         std::printf(
             "\ndifficulty curve: casual wins fall by %.2f a map, the margin by %.1f frames a map\n",
             -cs, -ms);
+        const std::vector<double> q = levelcheck::QuarterMeans(casual);
+        if (q.size() == 4)
+            std::printf("casual wins by quarters of the maps: %.1f, %.1f, %.1f, %.1f\n", q[0], q[1],
+                        q[2], q[3]);
         if (cs >= 0 || ms >= 0) {
             std::printf("the difficulty does not rise from map 1 to map %d\n", maps);
+            ++failed;
+        }
+        // A falling slope can hide a stretch of easy maps late on: each quarter is held too.
+        if (q.size() == 4 && !levelcheck::FallsByQuarters(casual)) {
+            std::printf("the casual bot's wins do not fall from quarter to quarter\n");
             ++failed;
         }
     }

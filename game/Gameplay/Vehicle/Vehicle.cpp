@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.hpp"
@@ -153,17 +154,23 @@ void Vehicle::OnFrontStay(ColliderTrigger& /*checker*/, Collider& other) {
         const bool leftBusy = m_LeftChecker && m_LeftChecker->overlapCollidersCount() > 0;
         const bool rightBusy = m_RightChecker && m_RightChecker->overlapCollidersCount() > 0;
         const auto slowDown = [&] { speed = ahead->speed; };
-        // The outer lanes have one neighbour only; the other side is never looked at.
+        // The outer lanes have one neighbour only; the other side is never looked at. Lanes
+        // count from 1 and the far edge is the level's highest lane (lane 4 on a level of
+        // fewer: a vehicle on lane 3 of three still draws lane 4, which is dropped).
+        int farEdge = 4;
+        if (MBattleController* controller = mBattleController())
+            for (const Ref<Road>& r : controller->roads())
+                if (r) farEdge = std::max(farEdge, r->roadId);
         if (id == 1) {
             if (rightBusy)
                 slowDown();
             else
                 ChangeRoad(2);
-        } else if (id == 4) {
+        } else if (id == farEdge) {
             if (leftBusy)
                 slowDown();
             else
-                ChangeRoad(3);
+                ChangeRoad(id - 1);
         } else if (!leftBusy && !rightBusy) {
             ChangeRoad(Random::Range(0.0f, 100.0f) > 50 ? id + 1 : id - 1);
         } else if (leftBusy && !rightBusy) {

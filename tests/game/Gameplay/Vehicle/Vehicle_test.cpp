@@ -15,7 +15,7 @@
 namespace rc::vehicle_test {
 namespace {
 
-constexpr float kLaneX[] = {-7.5f, -2.5f, 2.5f, 7.5f};  // lanes 1..4, five apart
+constexpr float kLaneX[] = {-7.5f, -2.5f, 2.5f, 7.5f, 12.5f, 17.5f};  // lanes 1..6, five apart
 
 class VehicleTest : public test::TestLevel {
   protected:
@@ -44,6 +44,7 @@ struct LaneCase {
     std::optional<bool> drawGoesRight;  // seed the draw; unset: no draw is expected to matter
     int expectedLane;                   // 0: no lane change
     float expectedSpeed;
+    int lanes = 4;  // the level has lanes 1..lanes
 
     friend void PrintTo(const LaneCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -52,7 +53,7 @@ class LaneDecisionTest : public VehicleTest, public ::testing::WithParamInterfac
 
 TEST_P(LaneDecisionTest, ChangesLaneOrSlowsDown) {
     const LaneCase& c = GetParam();
-    std::vector<Road*> roads = AddLanes();
+    std::vector<Road*> roads = AddLanes(c.lanes);
     const float x = kLaneX[c.lane - 1];
     Vehicle* self = AddVehicle(roads[c.lane - 1], "Self", {x, 0, 0}, 6);
     // Its front checker starts 0.75 past the nose (bounds max z 2, speed 6) and is 3 long.
@@ -98,7 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LaneCase{"Lane3RightBusyGoesLeft", 3, false, true, 2, std::nullopt, 2, 6},
                       LaneCase{"Lane2BothBusySlows", 2, true, true, 2, std::nullopt, 0, 2},
                       LaneCase{"EqualSpeedDoesNothing", 2, false, false, 6, std::nullopt, 0, 6},
-                      LaneCase{"SlowerDoesNothing", 1, false, false, 8, std::nullopt, 0, 6}),
+                      LaneCase{"SlowerDoesNothing", 1, false, false, 8, std::nullopt, 0, 6},
+                      // On six lanes lane 4 is a middle lane and lane 6 the far edge.
+                      LaneCase{"Six4BothFreeDrawAbove50", 4, false, false, 2, true, 5, 6, 6},
+                      LaneCase{"Six4LeftBusyGoesRight", 4, true, false, 2, std::nullopt, 5, 6, 6},
+                      LaneCase{"Six6LeftFree", 6, false, false, 2, std::nullopt, 5, 6, 6},
+                      LaneCase{"Six6RightNotLooked", 6, false, true, 2, std::nullopt, 5, 6, 6},
+                      LaneCase{"Six6LeftBusySlows", 6, true, false, 2, std::nullopt, 0, 2, 6},
+                      LaneCase{"Five5LeftBusySlows", 5, true, false, 2, std::nullopt, 0, 2, 5}),
     [](const ::testing::TestParamInfo<LaneCase>& info) { return std::string(info.param.name); });
 
 TEST_F(VehicleTest, SlowedVehicleChangesLaneOnceTheNeighbourFrees) {
