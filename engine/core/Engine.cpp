@@ -110,8 +110,7 @@ void Engine::Tick() {
 void Engine::SetPaused(bool paused) { scene_->NotifyApplicationPause(paused); }
 
 void Engine::Invoke(Component& owner, std::function<void()> fn, float delay, float repeatRate) {
-    invokes_.push_back({&owner, owner.lifeline(), time_.time + std::max(0.0f, delay), repeatRate,
-                        std::move(fn)});
+    invokes_.push_back({&owner, time_.time + std::max(0.0f, delay), repeatRate, std::move(fn)});
 }
 
 void Engine::CancelInvokes(const Component& owner) {
@@ -121,7 +120,7 @@ void Engine::CancelInvokes(const Component& owner) {
 
 bool Engine::HasInvokes(const Component& owner) const {
     return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invocation& inv) {
-        return inv.owner == &owner && !inv.cancelled && inv.ownerLife->alive;
+        return inv.owner == &owner && !inv.cancelled;
     });
 }
 
@@ -129,7 +128,7 @@ void Engine::RunInvokes() {
     // Due calls run in the order they were asked for; calls added meanwhile wait.
     const size_t n = invokes_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (invokes_[i].cancelled || !invokes_[i].ownerLife->alive) {
+        if (invokes_[i].cancelled || !invokes_[i].owner) {
             invokes_[i].cancelled = true;
             continue;
         }

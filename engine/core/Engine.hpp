@@ -75,8 +75,7 @@ public:
 
 private:
     struct Invocation {
-        Component* owner;
-        std::shared_ptr<detail::Lifeline> ownerLife;
+        Ref<Component> owner;
         double due;
         float repeatRate;  // 0: once
         std::function<void()> fn;

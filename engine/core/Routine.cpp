@@ -61,7 +61,6 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     auto state = std::make_shared<RoutineState>();
     state->handle = routine.Release();
     state->owner = &owner;
-    state->ownerLife = owner.lifeline();
     if (!state->handle) {
         state->finished = true;
         return RoutineHandle(state);
@@ -116,7 +115,7 @@ void RoutineScheduler::Step(int64_t frame, double scaledTime, double realTime) {
     for (size_t i = 0; i < n; ++i) {
         auto s = routines_[i];  // keeps the state alive if the list grows meanwhile
         if (s->finished) continue;
-        if (!s->ownerLife->alive) {
+        if (!s->owner) {
             Finish(*s);
             continue;
         }

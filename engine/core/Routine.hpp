@@ -69,8 +69,7 @@ private:
 // Scheduler-side record of a started routine.
 struct RoutineState {
     Routine::Handle handle;
-    Component* owner = nullptr;
-    std::shared_ptr<detail::Lifeline> ownerLife;
+    Ref<Component> owner;
     bool running = false;   // inside a resume right now
     bool finished = false;  // ran to its end or was stopped
 };

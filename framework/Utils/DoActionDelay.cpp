@@ -40,8 +40,8 @@ void DoActionDelay::DelayDoAction(float time, std::function<void()> _action) {
 }
 
 void DoActionDelay::CheckDelayAction() {
-    // An action may destroy this scheduler outright; its lifeline tells us to stop then.
-    const std::shared_ptr<detail::Lifeline> life = lifeline();
+    // An action may destroy this scheduler outright; its handle tells us to stop then.
+    const Ref<DoActionDelay> self(this);
     size_t i = 0;
     while (i < m_DelayActions.size()) {
         const float now = Time::realtimeSinceStartup();
@@ -50,7 +50,7 @@ void DoActionDelay::CheckDelayAction() {
             std::function<void()> action = std::move(m_DelayActions[i].action);
             m_DelayActions.erase(m_DelayActions.begin() + static_cast<std::ptrdiff_t>(i));
             if (action) action();
-            if (!life->alive) return;
+            if (!self) return;
         } else {
             ++i;
         }

@@ -77,14 +77,14 @@ void AdManager::OneShot::Fail(const std::string& msg) {
 }
 
 AdTextAction AdManager::Handler(void (AdManager::*fn)(const std::string&)) {
-    return [this, life = std::weak_ptr<int>(m_Life), fn](const std::string& msg) {
-        if (!life.expired()) (this->*fn)(msg);
+    return [self = Ref<AdManager>(this), fn](const std::string& msg) {
+        if (AdManager* manager = self.get()) (manager->*fn)(msg);
     };
 }
 
 AdAction AdManager::Handler(void (AdManager::*fn)()) {
-    return [this, life = std::weak_ptr<int>(m_Life), fn]() {
-        if (!life.expired()) (this->*fn)();
+    return [self = Ref<AdManager>(this), fn]() {
+        if (AdManager* manager = self.get()) (manager->*fn)();
     };
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Lifetime.hpp"
 #include "game/Ads/AdController.hpp"
 
 namespace rc {
@@ -14,7 +15,7 @@ namespace rc {
 // failed advertisement, and turns the providers' events into success, skip and failure
 // callbacks: each at most once per request, a new request replacing the previous one's.
 // Without providers every request fails with "no ad".
-class AdManager {
+class AdManager : public Lifetime {
   public:
     static constexpr int NotInitIndex = -1;
     // Stored preference holding the banner provider's index across runs.
@@ -111,8 +112,6 @@ class AdManager {
     float m_BeginPlayVideoTime = 0;
     OneShot m_Interstitial;
     bool m_ShowInterititialSuc = false;
-    // Expires with the manager; delayed checks and provider handlers test it.
-    std::shared_ptr<int> m_Life = std::make_shared<int>(0);
 };
 
 }  // namespace rc

@@ -73,17 +73,18 @@ void DemoAdController::PlayVideoAd() {
         return;
     }
     if (m_VideoOpening) m_VideoOpening();
-    std::weak_ptr<int> life = m_Life;
-    panel->onFinished = [this, life] {
-        if (life.expired()) return;
+    // Reports reach this provider only while it lives.
+    const Ref<DemoAdController> self(this);
+    panel->onFinished = [self] {
+        if (!self) return;
         // A copy: the reward may release this provider's handlers.
-        if (AdTextAction suc = m_VideoPlaySuc) suc("demo reward");
-        if (life.expired()) return;
-        if (AdAction closed = m_VideoClosed) closed();
+        if (AdTextAction suc = self->m_VideoPlaySuc) suc("demo reward");
+        if (!self) return;
+        if (AdAction closed = self->m_VideoClosed) closed();
     };
-    panel->onClosed = [this, life] {
-        if (life.expired()) return;
-        if (AdAction closed = m_VideoClosed) closed();
+    panel->onClosed = [self] {
+        if (!self) return;
+        if (AdAction closed = self->m_VideoClosed) closed();
     };
 }
 
@@ -95,14 +96,14 @@ void DemoAdController::ShowInterstitialAd() {
     }
     m_InterstitialLoaded = false;
     if (m_InterOpening) m_InterOpening("");
-    std::weak_ptr<int> life = m_Life;
-    panel->onFinished = [this, life] {
-        if (life.expired()) return;
-        if (AdTextAction suc = m_InterSuc) suc("");
+    const Ref<DemoAdController> self(this);
+    panel->onFinished = [self] {
+        if (!self) return;
+        if (AdTextAction suc = self->m_InterSuc) suc("");
     };
-    panel->onClosed = [this, life] {
-        if (life.expired()) return;
-        if (AdTextAction closed = m_InterClosed) closed("");
+    panel->onClosed = [self] {
+        if (!self) return;
+        if (AdTextAction closed = self->m_InterClosed) closed("");
     };
 }
 

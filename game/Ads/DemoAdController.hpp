@@ -45,7 +45,7 @@ class DemoAdPanel : public Component {
 // An advertisement provider for the desktop: every video and interstitial is a placeholder
 // on screen for a few seconds, so a person can walk every advertisement path. A video that
 // runs its course earns the reward; closing it early is a skip. Banners are not shown.
-class DemoAdController : public AdController {
+class DemoAdController : public AdController, public Lifetime {
   public:
     void Init() override {}
     void LoadVideoAd() override {}
@@ -119,8 +119,6 @@ class DemoAdController : public AdController {
 
     Ref<DemoAdPanel> m_Panel;
     bool m_InterstitialLoaded = false;
-    // Reports reach this provider only while it lives.
-    std::shared_ptr<int> m_Life = std::make_shared<int>(0);
 
     AdTextAction m_BannerLoaded, m_BannerFailedToLoad, m_BannerShowSuc, m_BannerShowFailed,
         m_BannerOpening, m_BannerClosed, m_BannerLeaving;

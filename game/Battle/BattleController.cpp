@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "engine/core/Engine.hpp"
 #include "engine/core/Layers.hpp"
 #include "framework/UI/PanelCommon.hpp"
@@ -43,14 +45,11 @@ void BattleController::Init(const std::shared_ptr<BattleData>& battleData, int m
 }
 
 IBattleControllerView* BattleController::battleListener() const {
-    if (m_BattleListenerLife && !m_BattleListenerLife->alive) return nullptr;
-    return m_BattleListener;
+    return m_BattleListener.get();
 }
 
-void BattleController::setBattleListener(IBattleControllerView* listener) {
-    m_BattleListener = listener;
-    const auto* owner = dynamic_cast<const Object*>(listener);
-    m_BattleListenerLife = owner ? owner->lifeline() : nullptr;
+void BattleController::setBattleListener(Ref<IBattleControllerView> listener) {
+    m_BattleListener = std::move(listener);
 }
 
 void BattleController::Awake() {

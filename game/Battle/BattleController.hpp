@@ -39,9 +39,9 @@ class BattleController : public Component {
     void Init(const std::shared_ptr<BattleData>& battleData, int myTeamId,
               Battle3DScene* battle3DScene, BattleDataConfig* dataConfig);
 
-    // A listener that is a scene object reads as null once that object is destroyed.
+    // Held weakly: reads as null once the listener is destroyed.
     virtual IBattleControllerView* battleListener() const;
-    virtual void setBattleListener(IBattleControllerView* listener);
+    virtual void setBattleListener(Ref<IBattleControllerView> listener);
 
     // Creates the child "Dynamic Objects" for widgets and effects made during play.
     void Awake() override;
@@ -94,9 +94,7 @@ class BattleController : public Component {
     Ref<Node> m_DynamicWidgetsNode;
 
   private:
-    IBattleControllerView* m_BattleListener = nullptr;
-    // Set when the listener is a scene object: whether it is still alive.
-    std::shared_ptr<detail::Lifeline> m_BattleListenerLife;
+    Ref<IBattleControllerView> m_BattleListener;
 };
 
 template <class T>

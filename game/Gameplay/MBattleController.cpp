@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Layers.hpp"
@@ -81,8 +82,10 @@ IBattleControllerView* MBattleController::battleListener() const {
     return IGameBattleController();
 }
 
-void MBattleController::setBattleListener(IBattleControllerView* listener) {
-    BattleController::setBattleListener(dynamic_cast<IMBattleController*>(listener));
+void MBattleController::setBattleListener(Ref<IBattleControllerView> listener) {
+    // Only a game listener is taken; any other is treated as none.
+    if (!dynamic_cast<IMBattleController*>(listener.get())) listener.reset();
+    BattleController::setBattleListener(std::move(listener));
 }
 
 int MBattleController::timeLeft() const {

@@ -71,7 +71,7 @@ class MBattleController : public BattleController {
     IMBattleController* IGameBattleController() const;
     // Only a listener that is also an IMBattleController is kept.
     IBattleControllerView* battleListener() const override;
-    void setBattleListener(IBattleControllerView* listener) override;
+    void setBattleListener(Ref<IBattleControllerView> listener) override;
 
     ResultChecker* resultChecker() const { return m_ResultChecker.get(); }
     // Where the rival escapes to past the goal: the loser walks there too. Null without a goal.

@@ -1,6 +1,7 @@
 #include "game/Shell/Settings/GameSetting.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/platform/Prefs.hpp"
 
@@ -47,27 +48,26 @@ void GameSetting::setTestingMode(bool value) {
     Save();
 }
 
-void GameSetting::AddAudioSettingListener(IAudioSetting* audioSetting) {
-    if (audioSetting == nullptr) return;
-    std::shared_ptr<detail::Lifeline> life;
-    if (const auto* object = dynamic_cast<const Object*>(audioSetting)) life = object->lifeline();
-    audioSettings.push_back({audioSetting, std::move(life)});
-    audioSetting->SetMusic(m_BgMusic);
-    audioSetting->SetSound(m_SoundEffect);
+void GameSetting::AddAudioSettingListener(Ref<IAudioSetting> audioSetting) {
+    IAudioSetting* listener = audioSetting.get();
+    if (listener == nullptr) return;
+    audioSettings.push_back(std::move(audioSetting));
+    listener->SetMusic(m_BgMusic);
+    listener->SetSound(m_SoundEffect);
 }
 
-void GameSetting::RemoveAudioSettingListener(IAudioSetting* audioSetting) {
+void GameSetting::RemoveAudioSettingListener(const IAudioSetting* audioSetting) {
     if (audioSetting == nullptr) return;
-    std::erase_if(audioSettings, [&](const Listener& l) { return l.setting == audioSetting; });
+    std::erase_if(audioSettings, [&](const Ref<IAudioSetting>& l) { return l == audioSetting; });
 }
 
 void GameSetting::Notify(const std::function<void(IAudioSetting&)>& call) {
-    std::erase_if(audioSettings, [](const Listener& l) { return !l.alive(); });
+    std::erase_if(audioSettings, [](const Ref<IAudioSetting>& l) { return !l; });
     // A copy, so a listener may register or unregister others while it is being told;
-    // liveness is checked again before each call in case one destroyed another.
-    const std::vector<Listener> listeners = audioSettings;
-    for (const Listener& l : listeners)
-        if (l.alive()) call(*l.setting);
+    // each handle is read again right before its call in case one destroyed another.
+    const std::vector<Ref<IAudioSetting>> listeners = audioSettings;
+    for (const Ref<IAudioSetting>& l : listeners)
+        if (IAudioSetting* live = l.get()) call(*live);
 }
 
 }  // namespace rc

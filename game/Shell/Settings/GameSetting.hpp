@@ -1,10 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <vector>
 
-#include "engine/core/Object.hpp"
+#include "engine/core/Lifetime.hpp"
 #include "framework/Audio/IAudioSetting.hpp"
 
 namespace rc {
@@ -34,24 +33,17 @@ class GameSetting {
     bool testingMode() const { return true; }
     void setTestingMode(bool value);
 
-    // A listener starts in step: it is told both switches at once. Null is ignored. A
-    // listener that is a scene object is dropped by itself once that object is destroyed.
-    void AddAudioSettingListener(IAudioSetting* audioSetting);
-    void RemoveAudioSettingListener(IAudioSetting* audioSetting);
+    // A listener starts in step: it is told both switches at once. Null is ignored. Held
+    // weakly: a listener is dropped by itself once it is destroyed.
+    void AddAudioSettingListener(Ref<IAudioSetting> audioSetting);
+    void RemoveAudioSettingListener(const IAudioSetting* audioSetting);
 
   private:
-    struct Listener {
-        IAudioSetting* setting;
-        // Set when the listener is a scene object: tells whether it is still alive.
-        std::shared_ptr<detail::Lifeline> life;
-        bool alive() const { return !life || life->alive; }
-    };
-
     void Save();
     // Calls every live listener in registration order.
     void Notify(const std::function<void(IAudioSetting&)>& call);
 
-    std::vector<Listener> audioSettings;
+    std::vector<Ref<IAudioSetting>> audioSettings;
     bool m_SoundEffect = true;
     bool m_BgMusic = false;
     bool m_Vibration = false;

@@ -19,7 +19,7 @@ void BattleMainUI::DeclareFields(FieldList<BattleMainUI>& f) {
 }
 
 void BattleMainUI::setUiListener(IBattleMainUI* listener) {
-    m_UiListener = Ref<IBattleMainUI>(dynamic_cast<const Object*>(listener), listener);
+    m_UiListener = Ref<IBattleMainUI>(dynamic_cast<const Lifetime*>(listener), listener);
 }
 
 void BattleMainUI::Awake() {

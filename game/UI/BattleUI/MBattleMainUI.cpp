@@ -23,7 +23,7 @@ void MBattleMainUI::DeclareFields(FieldList<MBattleMainUI>& f) {
 
 void MBattleMainUI::setUiListener(IBattleMainUI* listener) {
     auto* main = dynamic_cast<IMBattleUI*>(listener);
-    m_MainUIListener = Ref<IMBattleUI>(dynamic_cast<const Object*>(main), main);
+    m_MainUIListener = Ref<IMBattleUI>(dynamic_cast<const Lifetime*>(main), main);
 }
 
 void MBattleMainUI::Awake() {

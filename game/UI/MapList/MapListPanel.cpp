@@ -78,10 +78,8 @@ void MapListPanel::Awake() {
         });
 }
 
-void MapListPanel::Init(std::shared_ptr<MapListPanelData> data, IMapListPanel* listener) {
-    m_IMapListPanel = listener;
-    m_ListenerOwner = dynamic_cast<Component*>(listener);
-    m_ListenerIsComponent = m_ListenerOwner.get() != nullptr;
+void MapListPanel::Init(std::shared_ptr<MapListPanelData> data, Ref<IMapListPanel> listener) {
+    m_IMapListPanel = std::move(listener);
     m_Data = std::move(data);
     OrvoFunctions::ClearList(&m_ItemList);
     if (!m_Data) return;
@@ -172,12 +170,6 @@ void MapListPanel::FitItemParent() {
     Vec2 size = rect->sizeDelta();
     size.y = height;
     rect->setSizeDelta(size);
-}
-
-IMapListPanel* MapListPanel::listener() const {
-    // A display that listens may be gone by now; the list then reports to no one.
-    if (m_ListenerIsComponent && !m_ListenerOwner) return nullptr;
-    return m_IMapListPanel;
 }
 
 void MapListPanel::OnSelectItem(MapListItem* item) {

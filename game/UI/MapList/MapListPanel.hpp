@@ -83,8 +83,9 @@ class MapListPanel : public PanelCommon {
     // Hides the item template; binds the back button.
     void Awake() override;
 
-    // Rebuilds the grid from scratch.
-    void Init(std::shared_ptr<MapListPanelData> data, IMapListPanel* listener);
+    // Rebuilds the grid from scratch. The listener is held weakly: once it is destroyed the
+    // list reports to no one.
+    void Init(std::shared_ptr<MapListPanelData> data, Ref<IMapListPanel> listener);
     void OnSelectItem(MapListItem* item);
     void OnSelectBonusRun(int track);
     void GoBackToView() override;
@@ -106,14 +107,12 @@ class MapListPanel : public PanelCommon {
     void FitItemParent();
     void ScrollToLastUnlocked();
     void BuildBonusRow();
-    IMapListPanel* listener() const;
+    IMapListPanel* listener() const { return m_IMapListPanel.get(); }
 
     std::shared_ptr<MapListPanelData> m_Data;
     std::vector<Ref<MapListItem>> m_ItemList;
     std::vector<Ref<Button>> m_BonusList;
-    IMapListPanel* m_IMapListPanel = nullptr;
-    Ref<Component> m_ListenerOwner;
-    bool m_ListenerIsComponent = false;
+    Ref<IMapListPanel> m_IMapListPanel;
 };
 
 }  // namespace rc

@@ -25,12 +25,12 @@ UISettingListener* SettingPanel::listener() {
     if (!uiSettingListener) {
         for (Node* n = node().parent(); n && !uiSettingListener; n = n->parent())
             for (const auto& c : n->components())
-                if (dynamic_cast<UISettingListener*>(c.get())) {
-                    uiSettingListener = c.get();
+                if (auto* l = dynamic_cast<UISettingListener*>(c.get())) {
+                    uiSettingListener = Ref<UISettingListener>(c.get(), l);
                     break;
                 }
     }
-    return dynamic_cast<UISettingListener*>(uiSettingListener.get());
+    return uiSettingListener.get();
 }
 
 void SettingPanel::Start() {

@@ -76,7 +76,7 @@ class SettingPanel : public PanelCommon {
 
     SettingPanelData m_SettingPanelData;
     // The component above the panel that listens (the settings display), kept weakly.
-    Ref<Component> uiSettingListener;
+    Ref<UISettingListener> uiSettingListener;
 };
 
 }  // namespace rc

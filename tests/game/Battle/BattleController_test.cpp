@@ -54,6 +54,17 @@ class Listener : public Component, public IBattleControllerView {
     std::vector<End> ends;
 };
 
+// The same listener outside the scene graph, as a service or a harness would be.
+class PlainListener : public Lifetime, public IBattleControllerView {
+  public:
+    void OnBattleStart() override {}
+    NumInfoUi* AddNumInfo(int, Node*, const Vec3&, bool, const Vec3&, bool) override {
+        return nullptr;
+    }
+    void OnBattleEnd(std::shared_ptr<BattleResult>) override { ++ends; }
+    int ends = 0;
+};
+
 class Walker : public ViewEntity {
     RC_COMPONENT(Walker, ViewEntity)
 };
@@ -171,6 +182,23 @@ TEST_F(BattleControllerTest, WithoutALiveListenerTheOutcomeGoesToNobody) {
     Frames(20);
     EXPECT_TRUE(ctrl->gameEnd());
     EXPECT_EQ(ctrl->resultsBuilt, 1) << "the outcome is still computed";
+}
+
+TEST_F(BattleControllerTest, AListenerOutsideTheSceneIsToldWhileItLivesAndSkippedAfter) {
+    ctrl->Init(record, 1, nullptr, nullptr);
+    auto plain = std::make_unique<PlainListener>();
+    ctrl->setBattleListener(plain.get());
+    ctrl->GameStart();
+    ctrl->decided = true;
+    Frames(20);
+    EXPECT_EQ(plain->ends, 1);
+
+    ctrl->setState(BattleController::State_Gaming);
+    plain.reset();
+    EXPECT_EQ(ctrl->battleListener(), nullptr);
+    Frames(20);
+    EXPECT_TRUE(ctrl->gameEnd());
+    EXPECT_EQ(ctrl->resultsBuilt, 2) << "the outcome is computed and goes to nobody";
 }
 
 TEST_F(BattleControllerTest, CreationAddsTheDynamicObjectsChildAtTheControllersPose) {

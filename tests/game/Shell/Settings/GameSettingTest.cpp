@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@
 namespace rc {
 namespace {
 
-// Writes every call into a shared journal so the order across listeners is visible.
-class RecordingListener : public IAudioSetting {
+// Writes every call into a shared journal so the order across listeners is visible. Not a
+// scene object: it carries its own lifetime so the settings can tell when it is gone.
+class RecordingListener : public Lifetime, public IAudioSetting {
   public:
     RecordingListener(std::string name, std::vector<std::string>* journal)
         : name_(std::move(name)), journal_(journal) {}
@@ -174,6 +176,41 @@ TEST_F(GameSettingTest, DestroyedSceneListenerIsDropped) {
     setting.setSoundEffect(false);
     EXPECT_TRUE(setting.bgMusic());
     EXPECT_FALSE(setting.soundEffect());
+}
+
+// Destroys another listener when told of the music; the one destroyed is later in the list.
+class DestroyingListener : public Lifetime, public IAudioSetting {
+  public:
+    void SetMusic(bool) override {
+        if (armed) victim.reset();
+    }
+    void SetSound(bool) override {}
+    bool armed = false;
+    std::unique_ptr<RecordingListener> victim;
+};
+
+TEST_F(GameSettingTest, AListenerThatIsNotASceneObjectIsSkippedOnceDestroyed) {
+    std::vector<std::string> journal;
+    GameSetting setting;
+    setting.Load();
+    auto gone = std::make_unique<RecordingListener>("gone", &journal);
+    DestroyingListener destroyer;
+    destroyer.victim = std::make_unique<RecordingListener>("victim", &journal);
+    RecordingListener kept("kept", &journal);
+    setting.AddAudioSettingListener(gone.get());
+    setting.AddAudioSettingListener(&destroyer);
+    setting.AddAudioSettingListener(destroyer.victim.get());
+    setting.AddAudioSettingListener(&kept);
+    journal.clear();
+
+    gone.reset();
+    destroyer.armed = true;
+    setting.setBgMusic(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"kept.music=1"}))
+        << "destroyed before the change, or by an earlier listener during it";
+    journal.clear();
+    setting.setSoundEffect(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"kept.sound=0"}));
 }
 
 }  // namespace
