@@ -173,9 +173,13 @@ void LevelRunner::Restart() {
 
 void LevelRunner::BeginFrame() {
     if (!m_Windowed) return;
-    if (Input::GetKeyDown(KeyCode::Escape)) Application::Quit();
+    // Back (Escape, a controller's B) leaves; the test interface's main button once the level
+    // is decided is its restart (Enter, a controller's A), as R is at any time.
+    if (Input::GetCancelDown()) Application::Quit();
     const double now = Time::realtimeSinceStartupAsDouble();
-    if (Input::GetKeyDown(KeyCode::R) || (m_ReplayAt && now >= *m_ReplayAt)) Restart();
+    if (Input::GetKeyDown(KeyCode::R) || (m_OutcomeSeen && Input::GetSubmitDown()) ||
+        (m_ReplayAt && now >= *m_ReplayAt))
+        Restart();
 }
 
 void LevelRunner::EndFrame() {

@@ -63,7 +63,9 @@ void ExpectSameMap(const MapState& a, const MapState& b) {
     for (size_t i = 0; i < a.nodes.size(); ++i) {
         const auto& [path, at, placed] = a.nodes[i];
         EXPECT_EQ(path, std::get<0>(b.nodes[i]));
-        if (placed) EXPECT_LT((at - std::get<1>(b.nodes[i])).magnitude(), 1e-3f) << path;
+        if (placed) {
+            EXPECT_LT((at - std::get<1>(b.nodes[i])).magnitude(), 1e-3f) << path;
+        }
     }
     EXPECT_EQ(a.vehicles, b.vehicles);
     EXPECT_EQ(a.recordingMap, b.recordingMap);
@@ -189,6 +191,31 @@ TEST_F(EditorTestHarness, APressHeldAcrossARestartSteersTheNewLevel) {
         << "and steers it up the screen, as the finger still asks";
     EXPECT_NEAR(again->me()->node().position().x, start.x, 0.2f);
     level.engine().RemoveSystem(&input);
+    Input::Reset();
+}
+
+TEST_F(EditorTestHarness, AControllersLeftStickStartsAndSteersTheLevelAsTheJoypadDoes) {
+    Input::Reset();
+    LevelHarness::Options options;
+    options.autoStartFrame.reset();
+    ASSERT_TRUE(level.Load(options));
+    FirstFrame();
+    MBattleController* c = harness().controller();
+    const Vec3 start = c->me()->node().position();
+    Input::FeedGamepadCount(1);
+    Input::FeedGamepadStick({0, 1});
+    for (int f = 0; f < 30; ++f) level.Frame();
+    EXPECT_TRUE(c->GameStarted()) << "the first push starts the level";
+    EXPECT_GT(c->me()->node().position().z - start.z, 0.5f) << "pushed away steers ahead";
+    ASSERT_NE(harness().testUI()->joyPad.get(), nullptr);
+    EXPECT_TRUE(harness().testUI()->joyPad->joinPadView->activeSelf()) << "the pad shows it";
+
+    Input::FeedGamepadStick({0, 0});
+    level.Frame();
+    const Vec3 letGo = c->me()->node().position();
+    for (int f = 0; f < 20; ++f) level.Frame();
+    EXPECT_LT((c->me()->node().position() - letGo).magnitude(), 0.3f) << "let go, it stops";
+    EXPECT_FALSE(harness().testUI()->joyPad->joinPadView->activeSelf());
     Input::Reset();
 }
 
