@@ -17,6 +17,7 @@
 #include "framework/UI/JoyPad.hpp"
 #include "framework/UI/JoyPadEvent.hpp"
 #include "framework/UI/JoyPadStick.hpp"
+#include "framework/UI/KeyButton.hpp"
 #include "framework/UI/ListTogglesGroup.hpp"
 #include "framework/UI/NumShow.hpp"
 #include "framework/UI/NumShowToast.hpp"
@@ -48,6 +49,7 @@ void RegisterFrameworkTypes() {
     JoyPad::StaticType();
     JoyPadEvent::StaticType();
     JoyPadStick::StaticType();
+    KeyButton::StaticType();
     AlphaShowHideUI::StaticType();
     PanelCommon::StaticType();
     DelayDestroy::StaticType();
