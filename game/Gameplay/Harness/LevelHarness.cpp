@@ -111,6 +111,9 @@ bool LevelHarness::Load(const Options& options) {
         GameDebug::LogError("load scene prefab fail: " + path);
         path = Battle3DScene::GetMapPrefabPath(1);
         map = InstantiateTemplate<MBattle3DScene>(path, loading);
+        // The record the game's own flow builds keeps the map id asked for, whatever asset
+        // stood in for it, so the rival replays the recordings of that map.
+        if (map) map->setMapId(options.mapId);
     }
     if (!map) {
         // Nothing to play: no controller is left to start or steer.
@@ -118,9 +121,6 @@ bool LevelHarness::Load(const Options& options) {
         return false;
     }
     map->editEnemyMode = options.editEnemyMode;
-    // The record the game's own flow builds for this map: its map id is the one asked for,
-    // whatever asset stood in for it, so the rival replays the recordings of that map.
-    map->setMapId(options.mapId);
     map->level = options.level;
     if (options.prepareMap) options.prepareMap(*map);
     auto* test = map->GetComponent<MBattleSceneEditorTest>();
