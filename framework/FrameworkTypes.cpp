@@ -16,6 +16,8 @@
 #include "framework/UI/BattleWidgetInfoController.hpp"
 #include "framework/UI/JoyPad.hpp"
 #include "framework/UI/JoyPadEvent.hpp"
+#include "framework/UI/JoyPadStick.hpp"
+#include "framework/UI/KeyButton.hpp"
 #include "framework/UI/ListTogglesGroup.hpp"
 #include "framework/UI/NumShow.hpp"
 #include "framework/UI/NumShowToast.hpp"
@@ -46,6 +48,8 @@ void RegisterFrameworkTypes() {
     Pool::StaticType();
     JoyPad::StaticType();
     JoyPadEvent::StaticType();
+    JoyPadStick::StaticType();
+    KeyButton::StaticType();
     AlphaShowHideUI::StaticType();
     PanelCommon::StaticType();
     DelayDestroy::StaticType();

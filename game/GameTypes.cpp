@@ -68,6 +68,9 @@
 #include "game/UI/Widget/BattleUIWidgetInfoController.hpp"
 #include "game/UI/Widget/NumController.hpp"
 #include "game/UI/Teach/Teach.hpp"
+#include "game/Editor/BattleSceneEditorTest.hpp"
+#include "game/Editor/EditorTestUI.hpp"
+#include "game/Editor/TestUI.hpp"
 
 namespace rc {
 
@@ -162,6 +165,10 @@ void RegisterGameTypes() {
     MBattleUIWidgetInfoCtrl::StaticType();
     Teach::StaticType();
     NumController::StaticType();
+    // Editor test harness.
+    MBattleSceneEditorTest::StaticType();
+    MEditorTestUI::StaticType();
+    TestUI::StaticType();
 }
 
 }  // namespace rc

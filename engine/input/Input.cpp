@@ -1,6 +1,7 @@
 #include "engine/input/Input.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace rc {
@@ -61,7 +62,86 @@ bool Input::anyKey() {
            std::any_of(s.held.begin(), s.held.end(), [](bool b) { return b; });
 }
 
+namespace {
+
+// Apart from the pointer and keys: controllers come and go during a run.
+struct GamepadState {
+    static constexpr size_t kButtons = static_cast<size_t>(GamepadButton::Count);
+    int connected = 0;
+    Vec2 stick;
+    std::array<bool, kButtons> held{}, down{}, up{};
+};
+
+GamepadState& gamepad() {
+    static GamepadState g;
+    return g;
+}
+
+size_t ButtonIndex(GamepadButton button) {
+    const auto i = static_cast<size_t>(button);
+    return i < GamepadState::kButtons ? i : GamepadState::kButtons;
+}
+
+}  // namespace
+
+bool Input::gamepadConnected() {
+    return gamepad().connected > 0;
+}
+Vec2 Input::gamepadLeftStick() {
+    return gamepad().stick;
+}
+
+bool Input::GetGamepadButton(GamepadButton button) {
+    const size_t i = ButtonIndex(button);
+    return i < GamepadState::kButtons && gamepad().held[i];
+}
+
+bool Input::GetGamepadButtonDown(GamepadButton button) {
+    const size_t i = ButtonIndex(button);
+    return i < GamepadState::kButtons && gamepad().down[i];
+}
+
+bool Input::GetGamepadButtonUp(GamepadButton button) {
+    const size_t i = ButtonIndex(button);
+    return i < GamepadState::kButtons && gamepad().up[i];
+}
+
+bool Input::GetSubmitDown() {
+    return GetKeyDown(KeyCode::Return) || GetGamepadButtonDown(GamepadButton::A);
+}
+
+bool Input::GetCancelDown() {
+    return GetKeyDown(KeyCode::Escape) || GetGamepadButtonDown(GamepadButton::B);
+}
+
+void Input::FeedGamepadCount(int connected) {
+    GamepadState& g = gamepad();
+    g.connected = std::max(connected, 0);
+    // The last controller gone: nothing of it may stay held.
+    if (g.connected == 0) {
+        g.stick = {};
+        for (size_t i = 0; i < GamepadState::kButtons; ++i)
+            if (g.held[i]) FeedGamepadButton(static_cast<GamepadButton>(i), false);
+    }
+}
+
+void Input::FeedGamepadStick(Vec2 stick) {
+    const auto axis = [](float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; };
+    gamepad().stick = {axis(stick.x), axis(stick.y)};
+}
+
+void Input::FeedGamepadButton(GamepadButton button, bool pressed) {
+    const size_t i = ButtonIndex(button);
+    if (i >= GamepadState::kButtons) return;
+    GamepadState& g = gamepad();
+    if (g.held[i] == pressed) return;
+    g.held[i] = pressed;
+    (pressed ? g.down : g.up)[i] = true;
+}
+
 void Input::BeginFrame() {
+    gamepad().down.fill(false);
+    gamepad().up.fill(false);
     State& s = state();
     s.down.fill(false);
     s.up.fill(false);
@@ -77,7 +157,10 @@ void Input::BeginFrame() {
     }
 }
 
-void Input::Reset() { state() = State{}; }
+void Input::Reset() {
+    state() = State{};
+    gamepad() = GamepadState{};
+}
 
 void Input::FeedMouseMove(Vec2 position) { state().mouse = position; }
 void Input::FeedMouseScroll(Vec2 delta) { state().scroll += delta; }

@@ -33,6 +33,23 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// The buttons of a game controller, by their place on an Xbox-style pad (A at the bottom).
+enum class GamepadButton : int {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Count
+};
+
 // What the input devices reported for the current frame. Positions are screen pixels
 // with the origin at the bottom-left and y up. Devices (SDL in the window, the scripted
 // timeline headless) feed it through the Feed* calls at the start of a frame.
@@ -53,6 +70,18 @@ public:
     static bool GetKeyUp(KeyCode key);
     static bool anyKey();
 
+    // Game controllers, taken together: whether one is connected, the left stick (x to the
+    // right, y up, each -1 to 1; a stick at rest reads (0, 0)) and the buttons.
+    static bool gamepadConnected();
+    static Vec2 gamepadLeftStick();
+    static bool GetGamepadButton(GamepadButton button);
+    static bool GetGamepadButtonDown(GamepadButton button);
+    static bool GetGamepadButtonUp(GamepadButton button);
+    // The desktop's two answers to a screen: its main button (A or Enter) and back (B or
+    // Escape), pressed this frame.
+    static bool GetSubmitDown();
+    static bool GetCancelDown();
+
     // Starts a new frame of input: this-frame flags clear, ended touches go, began and
     // moved touches become stationary until they move again.
     static void BeginFrame();
@@ -65,6 +94,11 @@ public:
     // The first finger down also drives the mouse (button 0), as on phones.
     static void FeedTouch(int fingerId, Vec2 position, TouchPhase phase);
     static void FeedKey(KeyCode key, bool pressed);
+    // The number of game controllers connected.
+    static void FeedGamepadCount(int connected);
+    // Left stick axes, -1 to 1, y up.
+    static void FeedGamepadStick(Vec2 stick);
+    static void FeedGamepadButton(GamepadButton button, bool pressed);
 
 private:
     struct State {

@@ -13,6 +13,15 @@ int& Count() {
 }
 }  // namespace
 
+Haptics::Rumble Haptics::RumbleOf(HapticPattern pattern) {
+    switch (pattern) {
+        // A short, bright buzz: felt in the hand, gone before the next thing happens.
+        case HapticPattern::Success:
+            return {0.35f, 0.8f, 150};
+    }
+    return {};
+}
+
 void Haptics::Play(HapticPattern pattern) {
     ++Count();
     if (Backend()) Backend()(pattern);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace rc {
@@ -10,6 +11,15 @@ enum class HapticPattern { Success };
 // is what headless runs and tests look at.
 class Haptics {
   public:
+    // How a pattern shakes a game controller: its two motors' strengths (0 to 1), and for
+    // how long.
+    struct Rumble {
+        float low = 0;
+        float high = 0;
+        uint32_t milliseconds = 0;
+    };
+    static Rumble RumbleOf(HapticPattern pattern);
+
     static void Play(HapticPattern pattern);
     // An empty backend goes back to counting only.
     static void SetBackend(std::function<void(HapticPattern)> backend);

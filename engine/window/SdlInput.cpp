@@ -3,6 +3,7 @@
 #include <SDL_touch.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace rc {
 
@@ -39,8 +40,102 @@ int SdlInput::FingerNumber(SDL_FingerID finger, bool began) {
     return number;
 }
 
+SdlInput::~SdlInput() {
+    for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+}
+
+float SdlInput::StickAxis(int16_t value) {
+    const float v = std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
+    return std::abs(v) < kStickDeadZone ? 0.0f : v;
+}
+
+bool SdlInput::GamepadButtonFromSdl(uint8_t button, GamepadButton& out) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            out = GamepadButton::A;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = GamepadButton::B;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            out = GamepadButton::X;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            out = GamepadButton::Y;
+            return true;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            out = GamepadButton::Back;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            out = GamepadButton::Start;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            out = GamepadButton::LeftShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            out = GamepadButton::RightShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = GamepadButton::DPadUp;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = GamepadButton::DPadDown;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = GamepadButton::DPadLeft;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = GamepadButton::DPadRight;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SdlInput::Rumble(float low, float high, uint32_t milliseconds) {
+    const auto strength = [](float v) {
+        return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 65535.0f);
+    };
+    for (auto& [id, controller] : controllers_)
+        SDL_GameControllerRumble(controller, strength(low), strength(high), milliseconds);
+}
+
 bool SdlInput::Feed(const SDL_Event& e) {
     switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            // Added reports a device index; every later event names the instance id.
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                if (!controllers_.emplace(id, c).second) SDL_GameControllerClose(c);
+            }
+            Input::FeedGamepadCount(controllerCount());
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
+                SDL_GameControllerClose(it->second);
+                controllers_.erase(it);
+            }
+            Input::FeedGamepadCount(controllerCount());
+            if (controllers_.empty()) stick_ = {};
+            return true;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                stick_.x = StickAxis(e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                stick_.y = -StickAxis(e.caxis.value);  // SDL's y grows downwards
+            else
+                return true;
+            Input::FeedGamepadStick(stick_);
+            return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            GamepadButton button;
+            if (GamepadButtonFromSdl(e.cbutton.button, button))
+                Input::FeedGamepadButton(button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            return true;
+        }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
             Input::FeedMouseMove(MouseToScreen(e.motion.x, e.motion.y));

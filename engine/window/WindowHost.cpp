@@ -7,6 +7,7 @@
 
 #include "engine/core/Application.hpp"
 #include "engine/core/ScreenCapture.hpp"
+#include "engine/platform/Haptics.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/render/GLRenderDevice.hpp"
 #include "engine/render/Image.hpp"
@@ -56,6 +57,9 @@ WindowHost::WindowHost() = default;
 
 WindowHost::~WindowHost() {
     Detach();
+    // The controllers close before their subsystem does.
+    events_.reset();
+    if (gameControllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     // The GL objects go while their context still exists.
     device_.reset();
     window_.reset();
@@ -76,6 +80,11 @@ bool WindowHost::Open(const WindowOptions& options, std::string* error) {
         if (error) *error = "the renderer cannot start: " + why;
         return false;
     }
+    // Without controller support the game still plays by pointer and keys.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        gameControllers_ = true;
+    else
+        Log::Info(std::string("no game controllers: ") + SDL_GetError());
     events_ = std::make_unique<Events>(*this);
     UpdateGeometry();
     Screen::ReportFullScreen(window_->fullscreen());
@@ -121,6 +130,13 @@ void WindowHost::Attach(Engine& engine) {
         return CaptureScreenshot(file, superSize);
     });
     ownsCaptureBackend_ = true;
+    // Haptics reach the controllers' rumble; whether to play one is the caller's to decide
+    // (the settings' vibration switch).
+    Haptics::SetBackend([this](HapticPattern pattern) {
+        const Haptics::Rumble r = Haptics::RumbleOf(pattern);
+        if (events_) events_->input.Rumble(r.low, r.high, r.milliseconds);
+    });
+    ownsHapticsBackend_ = true;
 }
 
 void WindowHost::Detach() {
@@ -131,6 +147,8 @@ void WindowHost::Detach() {
     engine_ = nullptr;
     if (ownsCaptureBackend_) ScreenCapture::SetBackend(nullptr);
     ownsCaptureBackend_ = false;
+    if (ownsHapticsBackend_) Haptics::SetBackend(nullptr);
+    ownsHapticsBackend_ = false;
 }
 
 void WindowHost::Present() {

@@ -80,6 +80,8 @@ class WindowHost {
     double firstFrameSeconds_ = -1;
     int sleepTimeout_ = 0;
     bool ownsCaptureBackend_ = false;
+    bool ownsHapticsBackend_ = false;
+    bool gameControllers_ = false;
 };
 
 }  // namespace rc

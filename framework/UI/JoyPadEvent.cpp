@@ -148,6 +148,15 @@ void JoyPadEvent::PollingStep(JoyPad& pad, Vec2 pointer) {
     pad.SetBallOffset(offset);
 }
 
+void JoyPadEvent::ContinuePress(Vec2 pressPoint) {
+    JoyPad* pad = joyPad.get();
+    if (!pad || !pad->stayStopMode || !Input::GetMouseButton(0)) return;
+    m_StartPos = pressPoint;
+    m_OldPos = pressPoint;
+    m_HasPointerDown = true;
+    pad->OnPointerDown();
+}
+
 void JoyPadEvent::EventStep(JoyPad& pad) {
     if (m_PointerId == noPointerId) return;
     pad.SetBallOffset(GetOffset(Input::mousePosition()));

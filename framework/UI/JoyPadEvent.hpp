@@ -43,6 +43,12 @@ class JoyPadEvent : public Component,
 
     // The pointer followed in event mode; noPointerId when none.
     int32_t pointerId() const { return m_PointerId; }
+    // Polling mode: whether a press is held, and where it began.
+    bool pressHeld() const { return m_HasPointerDown; }
+    Vec2 pressPoint() const { return m_StartPos; }
+    // Polling mode: goes on with a press another pad had when it was replaced under a finger
+    // that stayed down, so the finger steers on from where it pressed.
+    void ContinuePress(Vec2 pressPoint);
 
     Ref<JoyPad> joyPad;
 

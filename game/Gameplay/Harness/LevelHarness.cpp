@@ -12,6 +12,7 @@
 #include "game/Battle/BattleData.hpp"
 #include "game/Battle/MBattle3DScene.hpp"
 #include "game/Battle/MBattleDataConfig.hpp"
+#include "game/Editor/EditorTestUI.hpp"
 #include "game/Shell/InstantiateTemplate.hpp"
 
 namespace rc {
@@ -19,7 +20,6 @@ namespace rc {
 namespace {
 // The level table the game ships with lives on the first scene's application node.
 constexpr const char* kFirstScenePath = "Scene/Launch/FirstScene";
-constexpr int kPlayerId = 1;
 }  // namespace
 
 std::optional<LevelScript> LevelScript::Parse(const std::string& text, std::string* error) {
@@ -101,78 +101,130 @@ bool LevelHarness::Load(const Options& options) {
         }
     m_ConfigNode = configNode;
 
-    Node* controllerNode = Node::Create("BattleController", &node());
-    auto* controller = controllerNode->AddComponent<MBattleController>();
-    m_Controller = controller;
-
+    // The map is placed asleep, under a node that is not active, so that an untouched copy
+    // of it can be kept for the harness's restarts before any of it wakes.
+    Node* loading = Node::Create("MapLoading", &node());
+    loading->SetActive(false);
     std::string path = Battle3DScene::GetMapPrefabPath(options.mapId);
-    auto* map = InstantiateTemplate<MBattle3DScene>(path, controllerNode);
+    auto* map = InstantiateTemplate<MBattle3DScene>(path, loading);
     if (!map) {
         GameDebug::LogError("load scene prefab fail: " + path);
         path = Battle3DScene::GetMapPrefabPath(1);
-        map = InstantiateTemplate<MBattle3DScene>(path, controllerNode);
+        map = InstantiateTemplate<MBattle3DScene>(path, loading);
+        // The record the game's own flow builds keeps the map id asked for, whatever asset
+        // stood in for it, so the rival replays the recordings of that map.
+        if (map) map->setMapId(options.mapId);
     }
     if (!map) {
         // Nothing to play: no controller is left to start or steer.
-        DestroyImmediate(controllerNode);
+        DestroyImmediate(loading);
         return false;
     }
     map->editEnemyMode = options.editEnemyMode;
+    map->level = options.level;
     if (options.prepareMap) options.prepareMap(*map);
+    auto* test = map->GetComponent<MBattleSceneEditorTest>();
+    if (!test) test = map->node().AddComponent<MBattleSceneEditorTest>();
+    Node* untouched = BattleSceneEditorTest::UntouchedCopy(map->node(), &node());
 
-    // The record the game's own flow builds for this map: its map id is the one asked for,
-    // whatever asset stood in for it, so the rival replays the recordings of that map.
-    auto record = std::make_shared<GameBattleData>();
-    record->level = options.level;
-    record->mapId = options.mapId;
-    record->firstTimeLevelGame = true;
-    record->players.push_back({kPlayerId, "Player", 1});
-    controller->InitBattle(record, kPlayerId, map, config);
-    controller->setBattleListener(this);
+    map->node().SetParent(&node(), false);
+    DestroyImmediate(loading);
+    test->m_DataConfig = config;
+    if (untouched) test->SetBackup(untouched->GetComponent<Battle3DScene>());
+    // Built now rather than before the first frame, so the caller finds the level at once.
+    test->Begin();
+    Adopt(test);
+    if (!testUI())
+        if (MBattleController* c = controller()) c->setBattleListener(this);
+    return controller() != nullptr;
+}
+
+void LevelHarness::Adopt(MBattleSceneEditorTest* test) {
+    m_Test = test;
     m_Frame = 0;
     m_EndFrame = -1;
     m_Result.reset();
     m_Started = false;
-    return true;
 }
 
 void LevelHarness::Follow(MBattleController* controller) {
     m_Options = Options{};
     m_Options.autoStartFrame.reset();
-    m_Controller = controller;
+    m_Test = nullptr;
+    m_Followed = controller;
     m_Driver.reset();
-    m_Frame = 0;
-    m_EndFrame = -1;
-    m_Result.reset();
-    m_Started = false;
+    Adopt(nullptr);
+}
+
+MBattleController* LevelHarness::controller() const {
+    if (MBattleSceneEditorTest* t = m_Test.get())
+        return dynamic_cast<MBattleController*>(t->controller());
+    return m_Followed.get();
+}
+
+MEditorTestUI* LevelHarness::testUI() const {
+    MBattleSceneEditorTest* t = m_Test.get();
+    return t ? t->testUI() : nullptr;
+}
+
+void LevelHarness::Restart() {
+    if (MBattleSceneEditorTest* t = m_Test.get()) t->Restart();
+    FollowRestarts();
+}
+
+void LevelHarness::FollowRestarts() {
+    MBattleSceneEditorTest* t = m_Test.get();
+    if (!t || !t->successor()) return;
+    while (auto* next = dynamic_cast<MBattleSceneEditorTest*>(t->successor())) t = next;
+    Adopt(t);
+    if (onRestart) onRestart(*this);
 }
 
 void LevelHarness::StartLevel() {
     if (m_Started) return;
     m_Started = true;
-    if (MBattleController* c = m_Controller.get()) c->GameStart();
+    if (MEditorTestUI* ui = testUI())
+        ui->StartLevel();
+    else if (MBattleController* c = controller())
+        c->GameStart();
+}
+
+void LevelHarness::TakeResult(std::shared_ptr<BattleResult> result) {
+    if (m_Result || !result) return;
+    m_Result = std::move(result);
+    m_EndFrame = m_Frame;
 }
 
 void LevelHarness::LateUpdate() {
-    MBattleController* c = m_Controller.get();
+    FollowRestarts();
+    MBattleController* c = controller();
     if (!c) return;
+    if (MEditorTestUI* ui = testUI()) TakeResult(ui->shownResult());
+    // The interface's own pad starts the level at a person's first move.
+    if (c->GameStarted()) m_Started = true;
     if (m_Options.autoStartFrame && m_Frame >= *m_Options.autoStartFrame) StartLevel();
     if (m_Driver) {
         const JoypadOp op = m_Driver->Drive(*this);
+        MEditorTestUI* ui = testUI();
         if (op.kind == JoypadOp::Kind::Move) {
-            // The main interface starts a waiting level at the first joypad move.
+            // The test interface starts a waiting level at the first joypad move.
             StartLevel();
-            c->OptPlayerMove(op.offset);
+            if (ui)
+                ui->OnMove(op.offset);
+            else
+                c->OptPlayerMove(op.offset);
         } else if (op.kind == JoypadOp::Kind::Stop) {
-            c->OptPlayerStopMove();
+            if (ui)
+                ui->OnStop({});
+            else
+                c->OptPlayerStopMove();
         }
     }
     ++m_Frame;
 }
 
 void LevelHarness::OnBattleEnd(std::shared_ptr<BattleResult> battleResult) {
-    m_Result = std::move(battleResult);
-    m_EndFrame = m_Frame;
+    TakeResult(std::move(battleResult));
 }
 
 }  // namespace rc

@@ -9,6 +9,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "game/Editor/BattleSceneEditorTest.hpp"
 #include "game/Gameplay/MBattleController.hpp"
 
 namespace rc {
@@ -56,10 +57,11 @@ class LevelScript : public LevelDriver {
     std::optional<Vec2> m_Held;
 };
 
-// Plays one map without the application's displays: it places the map under a level
-// controller, initialises the level the way the level display does, starts it, feeds the
-// driver's joypad to the controller every frame and keeps the outcome. It is the level's
-// listener, so the outcome arrives exactly when the controller hands it over.
+// Plays one map through the designer's editor test harness, as a person at the window, a bot,
+// a script or a test: it places the map with its harness and level table, lets the harness
+// build the level, its controller and its test interface, and feeds the driver's joypad to
+// that interface every frame, as the interface's own pad would. It keeps the outcome and
+// follows the level through the harness's restarts.
 class LevelHarness : public Component, public IMBattleController {
     RC_COMPONENT(LevelHarness, Component)
 
@@ -84,9 +86,17 @@ class LevelHarness : public Component, public IMBattleController {
     // Follows a level the game's own displays built, for a driver that reads the harness:
     // it counts that level's frames and neither starts nor steers it.
     void Follow(MBattleController* controller);
+    // Starts the map again from the untouched copy its harness keeps; the new level is built
+    // on the next frame.
+    void Restart();
+    // Called when the harness has started the map again (from here or from its interface's
+    // restart button): a new try, counted from frame 0.
+    std::function<void(LevelHarness&)> onRestart;
 
-    MBattleController* controller() const { return m_Controller.get(); }
-    // Frames this harness has run since Load.
+    MBattleController* controller() const;
+    MBattleSceneEditorTest* editorTest() const { return m_Test.get(); }
+    MEditorTestUI* testUI() const;
+    // Frames this harness has run since Load or the latest restart.
     int frame() const { return m_Frame; }
     const std::shared_ptr<BattleResult>& result() const { return m_Result; }
     // The harness frame (counted from 0) on which the result arrived; -1 before.
@@ -97,6 +107,7 @@ class LevelHarness : public Component, public IMBattleController {
     // created after the level, so its joypad reports come last in a frame.
     void LateUpdate() override;
 
+    // The level's listener only when its harness has no interface to show the outcome on.
     void OnBattleStart() override {}
     NumInfoUi* AddNumInfo(int, Node*, const Vec3&, bool, const Vec3&, bool) override {
         return nullptr;
@@ -107,9 +118,16 @@ class LevelHarness : public Component, public IMBattleController {
 
   private:
     void StartLevel();
+    // Takes `test` as the level played: a new try.
+    void Adopt(MBattleSceneEditorTest* test);
+    // The harness that replaced the one followed, when it restarted.
+    void FollowRestarts();
+    void TakeResult(std::shared_ptr<BattleResult> result);
 
     Options m_Options;
-    Ref<MBattleController> m_Controller;
+    Ref<MBattleSceneEditorTest> m_Test;
+    // A level of the game's own displays (Follow).
+    Ref<MBattleController> m_Followed;
     Ref<Node> m_ConfigNode;
     std::shared_ptr<LevelDriver> m_Driver;
     std::shared_ptr<BattleResult> m_Result;

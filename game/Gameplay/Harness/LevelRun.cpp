@@ -127,15 +127,14 @@ std::shared_ptr<LevelDriver> LevelRunner::NewDriver() const {
         // Every try replays the timeline from its start.
         case LevelRunOptions::Driver::Script:
             return std::make_shared<LevelScript>(*m_Script);
+        // The pointer steers through the test interface's pad; the arrow keys through this.
         case LevelRunOptions::Driver::Device:
             break;
     }
-    return nullptr;
+    return std::make_shared<DeviceJoypad>();
 }
 
-bool LevelRunner::Load(std::uint32_t seed) {
-    m_Seed = seed;
-    RegisterGameTypes();
+void LevelRunner::NewTry() {
     ++m_Tries;
     m_OutcomeSeen = false;
     m_ReplayAt.reset();
@@ -143,15 +142,21 @@ bool LevelRunner::Load(std::uint32_t seed) {
     m_Frames = 0;
     m_Result.reset();
     m_EndFrame = -1;
+}
+
+bool LevelRunner::Load(std::uint32_t seed) {
+    m_Seed = seed;
+    RegisterGameTypes();
+    NewTry();
     auto* harness = Node::Create("LevelHarness")->AddComponent<LevelHarness>();
     m_Harness = harness;
-    if (m_Options.driver == LevelRunOptions::Driver::Device) {
-        auto pad = std::make_shared<DeviceJoypad>();
-        pad->Build(harness->node());
-        harness->SetDriver(pad);
-    } else {
-        harness->SetDriver(NewDriver());
-    }
+    harness->SetDriver(NewDriver());
+    // However the level is started again (R, the replay after an outcome, the interface's
+    // restart button), it is a try of its own with a fresh driver.
+    harness->onRestart = [this](LevelHarness& h) {
+        NewTry();
+        h.SetDriver(NewDriver());
+    };
     LevelHarness::Options options;
     options.mapId = m_Options.mapId;
     options.level = m_Options.level;
@@ -163,17 +168,18 @@ bool LevelRunner::Load(std::uint32_t seed) {
 }
 
 void LevelRunner::Restart() {
-    if (LevelHarness* old = m_Harness.get()) DestroyImmediate(&old->node());
-    // Boarding raises gravity for the rest of a run: every try is a run of its own.
-    ResetPhysicsSettings();
-    Load(m_Seed);
+    if (LevelHarness* harness = m_Harness.get()) harness->Restart();
 }
 
 void LevelRunner::BeginFrame() {
     if (!m_Windowed) return;
-    if (Input::GetKeyDown(KeyCode::Escape)) Application::Quit();
+    // Back (Escape, a controller's B) leaves; the test interface's main button once the level
+    // is decided is its restart (Enter, a controller's A), as R is at any time.
+    if (Input::GetCancelDown()) Application::Quit();
     const double now = Time::realtimeSinceStartupAsDouble();
-    if (Input::GetKeyDown(KeyCode::R) || (m_ReplayAt && now >= *m_ReplayAt)) Restart();
+    if (Input::GetKeyDown(KeyCode::R) || (m_OutcomeSeen && Input::GetSubmitDown()) ||
+        (m_ReplayAt && now >= *m_ReplayAt))
+        Restart();
 }
 
 void LevelRunner::EndFrame() {

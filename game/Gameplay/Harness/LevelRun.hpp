@@ -62,8 +62,11 @@ class LevelRunner final : public EngineSystem {
 
   private:
     LevelRunner(LevelRunOptions options, bool windowed, std::optional<LevelScript> script);
-    // The driver of a bot or a script; the device joypad is built with the level's UI.
+    // The driver of a bot or a script, or the keyboard's joypad for a person.
     std::shared_ptr<LevelDriver> NewDriver() const;
+    // Forgets the latest try's figures and counts a new one.
+    void NewTry();
+    // The harness starts the map again from its untouched copy.
     void Restart();
 
     LevelRunOptions m_Options;

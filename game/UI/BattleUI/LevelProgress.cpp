@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "game/Editor/EditorTestUI.hpp"
 #include "game/UI/BattleUI/MBattleMainUI.hpp"
 
 namespace rc {
@@ -18,10 +19,13 @@ void LevelProgress::DeclareFields(FieldList<LevelProgress>& f) {
 
 MBattleController* LevelProgress::FindController() {
     if (MBattleController* live = mBattleController.get()) return live;
-    // The editor test harness's interface is the other home of the bar; it is not part of
-    // the game yet.
-    auto* ui = node().GetComponentInParent<MBattleMainUI>(true);
-    auto* found = ui ? dynamic_cast<MBattleController*>(ui->battleController()) : nullptr;
+    // The level's main interface, else the editor test harness's interface.
+    BattleController* any = nullptr;
+    if (auto* ui = node().GetComponentInParent<MBattleMainUI>(true))
+        any = ui->battleController();
+    else if (auto* test = node().GetComponentInParent<MEditorTestUI>(true))
+        any = test->battleController();
+    auto* found = dynamic_cast<MBattleController*>(any);
     if (found) {
         mBattleController = found;
         Init(*found);

@@ -92,6 +92,9 @@ TEST(Map01Camera, TheRigFollowsTheChaseBotFromStartToOutcome) {
     // player, through the rides and the jump.
     EXPECT_LT(farthest, 1.5f);
 
+    // The map is built before its controller, as in the game, so the rig moves before the
+    // controller in a frame and sees the end on the frame after it.
+    level.Frame();
     EXPECT_EQ(rig->state(), SwordsmanCamera::State_End);
     for (int i = 0; i < kPoseFrames; ++i) level.Frame();
     EXPECT_TRUE(AtPose(cam, *rig->camEndPos));

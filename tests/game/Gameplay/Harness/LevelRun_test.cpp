@@ -9,8 +9,10 @@
 #include "engine/core/Node.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/platform/Log.hpp"
+#include "game/Editor/EditorTestUI.hpp"
 #include "game/GameTypes.hpp"
 #include "game/Gameplay/Harness/DeviceJoypad.hpp"
+#include "game/Gameplay/Harness/HeadlessLevel.hpp"
 #include "support/EngineTest.hpp"
 
 namespace rc::level_run_test {
@@ -137,34 +139,64 @@ TEST(LevelScriptText, ATimelineParsesAndEverythingElseIsRefusedWithItsPlace) {
     }
 }
 
-// The game's pad on the 540 x 960 headless screen: one screen pixel is two units of the UI
-// camera, so the pad's reach of 100 units is 50 pixels and its dead zone 10.
-class DeviceJoypadTest : public test::EngineTest {
+// What the test interface hands the harness from its pad.
+class PadOpsRecorder : public Component, public IMBattleUI {
+    RC_COMPONENT(PadOpsRecorder, Component)
+
+  public:
+    void OnClickGoBack() override {}
+    void OnClickRestart() override {}
+    void OnClickLevelList() override {}
+    void OnClickAdSkipLevel() override {}
+    void OnClickSetting() override {}
+    void OnOptMove(Vec2 offset) override { ops.push_back(JoypadOp::Move(offset)); }
+    void OnOptStay(Vec2) override {}
+    void OnOptStop() override { ops.push_back(JoypadOp::Stop()); }
+    void OnOptSkill() override {}
+    void OnOptAttack() override {}
+
+    std::vector<JoypadOp> ops;
+};
+
+// The test interface's pad on the 540 x 960 headless screen: one screen pixel is two units of
+// the UI camera, so the pad's reach of 100 units is 50 pixels and its dead zone 10.
+class TestInterfacePad : public ::testing::Test {
   protected:
-    DeviceJoypadTest() {
-        RegisterGameTypes();
-        Input::Reset();
-        built = pad.Build(harness.node());
+    TestInterfacePad() {
+        Log::SetConsoleEnabled(false);
+        LevelHarness::Options options;
+        options.autoStartFrame.reset();
+        loaded = level.Load(options);
+        level.Frame();
+        if (MEditorTestUI* ui = level.harness()->testUI()) {
+            recorder = ui->node().AddComponent<PadOpsRecorder>();
+            ui->mainUIListener = Ref<IMBattleUI>(recorder, recorder);
+        }
     }
-    ~DeviceJoypadTest() override { Input::Reset(); }
-    // One frame with the mouse at `at` (held or not), and what the pad hands the harness.
+    ~TestInterfacePad() override {
+        Input::Reset();
+        Log::SetConsoleEnabled(true);
+    }
+    // One frame with the mouse at `at` (held or not), and what the pad handed on.
     JoypadOp Frame(Vec2 at, bool held) {
         Input::BeginFrame();  // as the window does before it feeds the frame's events
         Input::FeedMouseMove(at);
         if (held != Input::GetMouseButton(0)) Input::FeedMouseButton(0, held);
-        Frames(1);
-        return pad.Drive(harness);
+        recorder->ops.clear();
+        level.Frame();
+        return recorder->ops.empty() ? JoypadOp{} : recorder->ops.back();
     }
-    DeviceJoypad pad;
-    LevelHarness& harness = *Node::Create("LevelHarness")->AddComponent<LevelHarness>();
-    bool built = false;
+    HeadlessLevel level{1};
+    bool loaded = false;
+    PadOpsRecorder* recorder = nullptr;
 };
 
-TEST_F(DeviceJoypadTest, TheGamesPadSteersByTheOffsetFromThePressPoint) {
-    ASSERT_TRUE(built);
-    ASSERT_TRUE(pad.pad());
+TEST_F(TestInterfacePad, TheGamesPadSteersByTheOffsetFromThePressPoint) {
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(recorder, nullptr);
     EXPECT_EQ(Frame({200, 300}, true).kind, JoypadOp::Kind::None)
         << "the press itself is inside the dead zone";
+    EXPECT_FALSE(level.controller()->GameStarted()) << "a press alone does not start the level";
     const std::pair<Vec2, std::optional<Vec2>> moves[] = {
         {{209, 300}, std::nullopt},   // 18 units: still the dead zone
         {{200, 325}, Vec2{0, 0.5f}},  // half the reach up the screen: half a move ahead
@@ -180,9 +212,21 @@ TEST_F(DeviceJoypadTest, TheGamesPadSteersByTheOffsetFromThePressPoint) {
         EXPECT_NEAR(op.offset.x, expected->x, 1e-4f);
         EXPECT_NEAR(op.offset.y, expected->y, 1e-4f);
     }
+    EXPECT_TRUE(level.controller()->GameStarted()) << "the first move starts the level";
     EXPECT_EQ(Frame({100, 300}, false).kind, JoypadOp::Kind::Stop);
     EXPECT_EQ(Frame({100, 300}, false).kind, JoypadOp::Kind::None) << "one stop per release";
 }
+
+class DeviceJoypadTest : public test::EngineTest {
+  protected:
+    DeviceJoypadTest() {
+        RegisterGameTypes();
+        Input::Reset();
+    }
+    ~DeviceJoypadTest() override { Input::Reset(); }
+    DeviceJoypad pad;
+    LevelHarness& harness = *Node::Create("LevelHarness")->AddComponent<LevelHarness>();
+};
 
 TEST_F(DeviceJoypadTest, ArrowKeysSteerAndLettingGoStops) {
     Input::FeedKey(KeyCode::UpArrow, true);
