@@ -302,7 +302,9 @@ struct Converter {
             std::swap(triangles[i + 1], triangles[i + 2]);
         mesh.setTriangles(std::move(triangles));
         if (mesh.normals().empty()) mesh.RecalculateNormals();
-        return {std::make_shared<const Mesh>(std::move(mesh)), MaterialOf(p.material)};
+        auto material = MaterialOf(p.material);
+        mesh.setModelMaterial(material);
+        return {std::make_shared<const Mesh>(std::move(mesh)), std::move(material)};
     }
 
     const std::vector<Model::Primitive>& MeshOf(int index) {

@@ -264,7 +264,7 @@ def details_pixels():
     fill(32, 39, 64, 44, rgb("#111111"))
     for ex in (39, 52):
         fill(ex, 40, ex + 5, 43, (250, 250, 250))
-        fill(ex + 1, 40, ex + 4, 42, rgb("#2B1D14"))
+        fill(ex + 1, 40, ex + 4, 43, rgb("#2B1D14"))
     fill(43, 34, 53, 35, rgb("#6B2E24"))
     fill(42, 33, 44, 34, rgb("#6B2E24"))
     fill(52, 33, 54, 34, rgb("#6B2E24"))

@@ -319,6 +319,38 @@ TEST_F(ModelRendererTest, BuildsTheTreeOnceAndSharesTheModelsMeshes) {
               mesh);
 }
 
+// A part named on its own ("Thing#Root", as the characters' limbs are) draws with the
+// material its model gives it, texture and all, unless the renderer sets its own.
+TEST_F(ModelRendererTest, AMeshNamedFromAModelDrawsWithTheModelsMaterial) {
+    const Fixture f;
+    Store(Glb(f.json, f.bin));
+    ASSERT_TRUE(Files::WriteAllTextAtomic(dir_.path() / "Part.prefab", R"({
+      "name": "Part", "children": [
+        {"name": "Own", "components": [{"type": "MeshFilter", "mesh": "Thing#Root"},
+                                       {"type": "MeshRenderer"}]},
+        {"name": "Tinted", "components": [{"type": "MeshFilter", "mesh": "Thing#Root"},
+                                          {"type": "MeshRenderer",
+                                           "material": {"color": "#00FF00"}}]},
+        {"name": "Plain", "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                                         {"type": "MeshRenderer"}]}]})"));
+    auto model = Resources::Load<Model>("Thing");
+    Node* part = Instantiate(Resources::Load<Prefab>("Part"));
+    ASSERT_TRUE(model && part);
+    const auto& texture = model->nodes()[0].primitives[0].material->mainTexture();
+    auto drawn = [&](const char* name) {
+        DrawItem item;
+        EXPECT_TRUE(part->Find(name)->GetComponent<MeshRenderer>()->Describe(item)) << name;
+        return item;
+    };
+    const DrawItem own = drawn("Own");
+    EXPECT_EQ(own.texture, texture.get());
+    EXPECT_NEAR(own.color.r, 0.7354f, 1e-3f) << "the model's colour";
+    const DrawItem tinted = drawn("Tinted");
+    EXPECT_EQ(tinted.texture, nullptr) << "a material of its own wins";
+    EXPECT_EQ(tinted.color.g, 1.0f);
+    EXPECT_EQ(drawn("Plain").texture, nullptr);
+}
+
 TEST_F(ModelRendererTest, ABrokenModelShowsTheFallback) {
     Store(Glb({{"asset", {{"version", "2.0"}}}, {"nodes", {{{"mesh", 3}}}}}, {}));
     LogCapture log;
