@@ -746,13 +746,14 @@ def cone():
 
 SAND = "#C9B79C"
 SAND_DARK = "#8C7B62"
-SAND_EDGE = "#E9DDC4"
+SAND_EDGE = "#AE9873"
 
 
 def runner_lane():
     """One 2 m line of the runner's track, 1 m long and 1 m deep with its top at y 0: a
     straight lays one per line, scaled along z to its length, so nothing here may change
-    along z. Light kerbs on both long edges mark the lines where two meet."""
+    along z. Darker kerbs on both long edges mark the lines where two meet, in the sand's
+    own hue so a runner on them still stands out against the track."""
     root = Part("Lane")
     slab = root.child(Part("Slab"))
     slab.box((-1.0, -0.3, -0.5), (1.0, 0.0, 0.5), SAND)
