@@ -13,7 +13,8 @@ namespace rc {
 namespace {
 
 constexpr std::array<std::string_view, ProceduralRig::kLimbCount> kLimbNames = {
-    "Body", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"};
+    "Body",     "Head",      "LeftArm",    "RightArm", "LeftLeg",
+    "RightLeg", "LeftElbow", "RightElbow", "LeftKnee", "RightKnee"};
 
 constexpr std::array<std::string_view, 9> kPoseNames = {
     "Idle", "Walk", "Climb", "Jump", "Carry", "Celebrate", "Fall", "Attack", "Lose"};
@@ -24,6 +25,15 @@ constexpr float kTau = 2 * kPi;
 // forward lifts the limb towards +z; spreading lifts it away from the body sideways.
 Quat Swing(float forwardDeg, float spreadDeg, bool left) {
     return Quat::Euler(-forwardDeg, 0, left ? -spreadDeg : spreadDeg);
+}
+
+// An elbow brings the forearm forward, a knee takes the shin back; both only ever bend one
+// way, so a negative angle is read as straight.
+Quat Elbow(float degrees) {
+    return Quat::Euler(-std::max(degrees, 0.0f), 0, 0);
+}
+Quat Knee(float degrees) {
+    return Quat::Euler(std::max(degrees, 0.0f), 0, 0);
 }
 
 // The body and head only pitch: positive leans forward.
@@ -51,6 +61,10 @@ void ProceduralRig::DeclareFields(FieldList<ProceduralRig>& f) {
         .Add("rightArm", &ProceduralRig::rightArm_)
         .Add("leftLeg", &ProceduralRig::leftLeg_)
         .Add("rightLeg", &ProceduralRig::rightLeg_)
+        .Add("leftElbow", &ProceduralRig::leftElbow_)
+        .Add("rightElbow", &ProceduralRig::rightElbow_)
+        .Add("leftKnee", &ProceduralRig::leftKnee_)
+        .Add("rightKnee", &ProceduralRig::rightKnee_)
         .Add("strideDegrees", &ProceduralRig::strideDegrees)
         .Add("armSwingDegrees", &ProceduralRig::armSwingDegrees)
         .Add("strideFrequency", &ProceduralRig::strideFrequency)
@@ -82,6 +96,14 @@ Ref<Node>& ProceduralRig::LimbRef(Limb which) {
             return leftLeg_;
         case kRightLeg:
             return rightLeg_;
+        case kLeftElbow:
+            return leftElbow_;
+        case kRightElbow:
+            return rightElbow_;
+        case kLeftKnee:
+            return leftKnee_;
+        case kRightKnee:
+            return rightKnee_;
         case kLimbCount:
             break;
     }
@@ -176,33 +198,55 @@ ProceduralRig::Target ProceduralRig::Compute(RigPose pose) const {
         t.rotation[kLeftLeg] = Swing(leftForward, spread, true);
         t.rotation[kRightLeg] = Swing(rightForward, spread, false);
     };
+    auto elbows = [&](float left, float right) {
+        t.rotation[kLeftElbow] = Elbow(left);
+        t.rotation[kRightElbow] = Elbow(right);
+    };
+    auto knees = [&](float left, float right) {
+        t.rotation[kLeftKnee] = Knee(left);
+        t.rotation[kRightKnee] = Knee(right);
+    };
+    // A leg swings forward while its part of the cycle's cosine is positive: that is when
+    // its knee folds to carry the foot through; the standing leg stays straight.
+    const float c = std::cos(cyclePhase_);
     auto walkLegs = [&] {
         legs(strideDegrees * s, -strideDegrees * s, 0);
+        knees(1.5f * strideDegrees * std::max(0.0f, c), 1.5f * strideDegrees * std::max(0.0f, -c));
         t.bodyRise = bobHeight * std::fabs(s);
     };
     switch (pose) {
         case RigPose::Idle:
             arms(0, 0, 5);
+            elbows(10, 10);
             legs(0, 0, 0);
             t.bodyRise = 0.25f * bobHeight * std::sin(clock_ * kTau * 0.5f);
             break;
         case RigPose::Walk:
             walkLegs();
             arms(-armSwingDegrees * s, armSwingDegrees * s, 5);
+            // Bent arms, most when swung forward.
+            elbows(30 + armSwingDegrees * std::max(0.0f, -s),
+                   30 + armSwingDegrees * std::max(0.0f, s));
             break;
         case RigPose::Climb:
             // Hands reach up in turn while the knees step up.
             arms(160 + 15 * s, 160 - 15 * s, 10);
+            elbows(40 + 30 * s, 40 - 30 * s);
             legs(45 * std::max(0.0f, s), 45 * std::max(0.0f, -s), 0);
+            knees(80 * std::max(0.0f, s), 80 * std::max(0.0f, -s));
             t.rotation[kBody] = Lean(10);
             break;
         case RigPose::Jump:
+            // Tucked: knees up and folded, fists in.
             arms(45, 45, 30);
+            elbows(70, 70);
             legs(80, 80, 10);
+            knees(110, 110);
             t.rotation[kHead] = Lean(-10);
             break;
         case RigPose::Carry:
             arms(90, 90, 0);
+            elbows(20, 20);
             if (Number("Move") > 0.5f)
                 walkLegs();
             else
@@ -211,6 +255,7 @@ ProceduralRig::Target ProceduralRig::Compute(RigPose pose) const {
         case RigPose::Celebrate:
             // Arms up in a V, waving, with small hops.
             arms(0, 0, 160 + 15 * wave);
+            elbows(25 + 20 * wave, 25 - 20 * wave);
             legs(0, 0, 5);
             t.rotation[kHead] = Lean(-15);
             t.bodyRise = 3 * bobHeight * std::fabs(std::sin(clock_ * kTau * 1.5f));
@@ -218,17 +263,23 @@ ProceduralRig::Target ProceduralRig::Compute(RigPose pose) const {
         case RigPose::Fall:
             t.rotation[kLeftArm] = Swing(20 * wave, 110 + 25 * wave, true);
             t.rotation[kRightArm] = Swing(-20 * wave, 110 - 25 * wave, false);
+            elbows(30 + 20 * wave, 30 - 20 * wave);
             legs(20 * wave, -20 * wave, 15);
+            knees(30 - 20 * wave, 30 + 20 * wave);
             t.rotation[kBody] = Lean(-15);
             break;
         case RigPose::Attack:
             arms(100, 100, 10);
+            elbows(15, 15);
             legs(30, -20, 0);
+            knees(35, 15);
             t.rotation[kBody] = Lean(15);
             break;
         case RigPose::Lose:
             arms(10, 10, 0);
+            elbows(15, 15);
             legs(0, 0, 0);
+            knees(10, 10);
             t.rotation[kBody] = Lean(20);
             t.rotation[kHead] = Lean(35);
             break;

@@ -27,9 +27,12 @@ std::optional<RigPose> RigPoseFromName(std::string_view name);
 // come from triggers, so only states know about them); "State" 6 wins over everything.
 //
 // Limbs are nodes whose pivot is the joint and whose primitive hangs below it: arms at the
-// shoulders, legs at the hips. Unassigned limbs are looked up by name in the rig's subtree
-// ("Body", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"); missing ones are simply
-// not posed. Each limb's local pose when the rig first sees it is its rest pose, and the
+// shoulders, legs at the hips, and below them, optionally, elbows and knees carrying the
+// forearm and hand or the shin and foot; an elbow bends the forearm forward, a knee the
+// shin back. Unassigned limbs are looked up by name in the rig's subtree ("Body", "Head",
+// "LeftArm", "RightArm", "LeftLeg", "RightLeg", "LeftElbow", "RightElbow", "LeftKnee",
+// "RightKnee"); missing ones are simply not posed, so a figure without elbows and knees
+// moves as before. Each limb's local pose when the rig first sees it is its rest pose, and the
 // pose is an offset from it, eased in at `blendSpeed` so changes of state do not snap.
 //
 // The rig follows an animator (field `animator`; by default the first one on its node,
@@ -39,7 +42,19 @@ class ProceduralRig : public Component {
     RC_COMPONENT(ProceduralRig, Component)
 
   public:
-    enum Limb { kBody, kHead, kLeftArm, kRightArm, kLeftLeg, kRightLeg, kLimbCount };
+    enum Limb {
+        kBody,
+        kHead,
+        kLeftArm,
+        kRightArm,
+        kLeftLeg,
+        kRightLeg,
+        kLeftElbow,
+        kRightElbow,
+        kLeftKnee,
+        kRightKnee,
+        kLimbCount
+    };
 
     static void DeclareFields(FieldList<ProceduralRig>& f);
 
@@ -91,6 +106,7 @@ class ProceduralRig : public Component {
 
     Ref<Animator> animator_;
     Ref<Node> body_, head_, leftArm_, rightArm_, leftLeg_, rightLeg_;
+    Ref<Node> leftElbow_, rightElbow_, leftKnee_, rightKnee_;
     std::array<Rest, kLimbCount> rest_{};
     RigPose pose_ = RigPose::Idle;
     float cyclePhase_ = 0;  // radians of the walk / climb cycle

@@ -372,23 +372,32 @@ GLuint GLRenderDevice::Bind(const Texture* texture) {
         GpuTexture& g = it->second;
         if (fresh) gl_.GenTextures(1, &g.name);
         gl_.BindTexture(GL_TEXTURE_2D, g.name);
-        if (fresh || g.version != texture->version()) {
+        const bool reupload =
+            fresh || g.version != texture->version() || g.mipmaps != texture->mipmaps;
+        if (reupload) {
             gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
             gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0,
                            GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
+            // The smaller levels sum to a third of the image.
+            if (texture->mipmaps) gl_.GenerateMipmap(GL_TEXTURE_2D);
             g.version = texture->version();
-            g.bytes = expected;
+            g.bytes = texture->mipmaps ? expected + expected / 3 : expected;
         }
-        if (fresh || g.wrap != texture->wrapMode || g.filter != texture->filterMode) {
+        if (reupload || g.wrap != texture->wrapMode || g.filter != texture->filterMode) {
             const GLint wrap =
                 texture->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-            const GLint filter = texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+            const bool point = texture->filterMode == FilterMode::Point;
+            const GLint filter = point ? GL_NEAREST : GL_LINEAR;
+            const GLint minFilter = !texture->mipmaps ? filter
+                                    : point           ? GL_NEAREST_MIPMAP_NEAREST
+                                                      : GL_LINEAR_MIPMAP_LINEAR;
             gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
             gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
             g.wrap = texture->wrapMode;
             g.filter = texture->filterMode;
+            g.mipmaps = texture->mipmaps;
         }
         return g.name;
     }

@@ -65,6 +65,7 @@ class GLRenderDevice final : public RenderDevice {
         size_t bytes = 0;
         TextureWrapMode wrap = TextureWrapMode::Clamp;
         FilterMode filter = FilterMode::Bilinear;
+        bool mipmaps = false;
     };
     struct MeshProgram {
         GLuint id = 0;

@@ -199,6 +199,7 @@ Mesh::Mesh(const Mesh& o)
       colors_(o.colors_),
       triangles_(o.triangles_),
       bounds_(o.bounds_),
+      modelMaterial_(o.modelMaterial_),
       id_(GpuResourceIds::Next()) {}
 
 Mesh& Mesh::operator=(const Mesh& o) {
@@ -209,6 +210,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
         colors_ = o.colors_;
         triangles_ = o.triangles_;
         bounds_ = o.bounds_;
+        modelMaterial_ = o.modelMaterial_;
         ++version_;
     }
     return *this;

@@ -10,6 +10,8 @@
 
 namespace rc {
 
+class Material;
+
 // The built-in shapes, with the editor's numbering. Sizes: a unit cube; a sphere of
 // diameter 1; a capsule and a cylinder of diameter 1 and height 2 along y; a plane of
 // 10 x 10 on xz facing up; a quad of 1 x 1 on xy facing -z (towards a camera that looks
@@ -51,6 +53,12 @@ class Mesh {
     uint64_t id() const { return id_; }
     uint64_t version() const { return version_; }
 
+    // The material a model's file gives this mesh (its texture, its colour), drawn when a
+    // renderer that names the mesh alone ("Models/Characters/Player#Head") sets none;
+    // null for meshes of no model.
+    const std::shared_ptr<Material>& modelMaterial() const { return modelMaterial_; }
+    void setModelMaterial(std::shared_ptr<Material> m) { modelMaterial_ = std::move(m); }
+
     // One shared, read-only mesh per shape.
     static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
     static Mesh Build(PrimitiveType type);
@@ -61,6 +69,7 @@ class Mesh {
     std::vector<Color> colors_;
     std::vector<uint32_t> triangles_;
     Bounds bounds_;
+    std::shared_ptr<Material> modelMaterial_;
     uint64_t id_;
     uint64_t version_ = 0;
 };

@@ -160,6 +160,9 @@ float Finite(float f) {
 // that mixes them, are sRGB-encoded. Alpha is not a colour and stays as it is.
 float ToSrgb(float linear) {
     const float c = std::clamp(Finite(linear), 0.0f, 1.0f);
+    // Full intensity stays exactly 1 (in floats the curve lands a hair below), so a white
+    // factor leaves what it multiplies unchanged.
+    if (c >= 1.0f) return 1.0f;
     return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f;
 }
 
@@ -198,7 +201,22 @@ struct Converter {
             throw LoadError(fmt::format("image {} has no usable pixels", source));
         auto texture = std::make_shared<Texture>(image.width, image.height);
         texture->mutablePixels() = image.image;
+        // The sampler's wishes, where it states them; else what suits a texture laid on a
+        // model: repeating, smooth, and mipmapped because it is mostly seen smaller.
         texture->wrapMode = TextureWrapMode::Repeat;
+        texture->mipmaps = true;
+        const int sampler = gltf.textures[static_cast<size_t>(index)].sampler;
+        if (sampler >= 0 && static_cast<size_t>(sampler) < gltf.samplers.size()) {
+            const tinygltf::Sampler& s = gltf.samplers[static_cast<size_t>(sampler)];
+            if (s.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE &&
+                s.wrapT == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE)
+                texture->wrapMode = TextureWrapMode::Clamp;
+            if (s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST)
+                texture->filterMode = FilterMode::Point;
+            if (s.minFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ||
+                s.minFilter == TINYGLTF_TEXTURE_FILTER_LINEAR)
+                texture->mipmaps = false;
+        }
         cached = texture;
         return texture;
     }
@@ -284,7 +302,9 @@ struct Converter {
             std::swap(triangles[i + 1], triangles[i + 2]);
         mesh.setTriangles(std::move(triangles));
         if (mesh.normals().empty()) mesh.RecalculateNormals();
-        return {std::make_shared<const Mesh>(std::move(mesh)), MaterialOf(p.material)};
+        auto material = MaterialOf(p.material);
+        mesh.setModelMaterial(material);
+        return {std::make_shared<const Mesh>(std::move(mesh)), std::move(material)};
     }
 
     const std::vector<Model::Primitive>& MeshOf(int index) {

@@ -109,6 +109,13 @@ const std::shared_ptr<Material>& MeshRenderer::defaultMaterial() {
     return m;
 }
 
+const std::shared_ptr<Material>& MeshRenderer::DefaultMaterial() const {
+    const MeshFilter* filter = node().GetComponent<MeshFilter>();
+    const Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
+    if (mesh && mesh->modelMaterial()) return mesh->modelMaterial();
+    return defaultMaterial();
+}
+
 bool MeshRenderer::Describe(DrawItem& item) const {
     const MeshFilter* filter = node().GetComponent<MeshFilter>();
     const Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;

@@ -104,7 +104,9 @@ class MeshRenderer : public Renderer {
     static const std::shared_ptr<Material>& defaultMaterial();
 
   protected:
-    const std::shared_ptr<Material>& DefaultMaterial() const override { return defaultMaterial(); }
+    // Without a material of its own, a model's mesh draws with the material its file gives
+    // it (a face's texture), any other mesh white.
+    const std::shared_ptr<Material>& DefaultMaterial() const override;
 };
 
 // A mesh field: a built-in shape by name ("Cube") or number, the mesh of a model's node

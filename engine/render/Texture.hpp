@@ -27,6 +27,7 @@ class Texture : public Asset {
         : Asset(o),
           wrapMode(o.wrapMode),
           filterMode(o.filterMode),
+          mipmaps(o.mipmaps),
           width_(o.width_),
           height_(o.height_),
           pixels_(o.pixels_),
@@ -44,6 +45,7 @@ class Texture : public Asset {
             version_ = (version_ > o.version_ ? version_ : o.version_) + 1;
             wrapMode = o.wrapMode;
             filterMode = o.filterMode;
+            mipmaps = o.mipmaps;
         }
         return *this;
     }
@@ -89,6 +91,10 @@ class Texture : public Asset {
     // How sampling outside 0..1 and between pixels behaves; applied whenever it is drawn.
     TextureWrapMode wrapMode = TextureWrapMode::Clamp;
     FilterMode filterMode = FilterMode::Bilinear;
+    // Whether the renderer keeps smaller copies to sample when the texture is drawn small
+    // (a model's texture seen from afar), so it neither shimmers nor reads its texels
+    // sparsely. A third more texture memory; UI images, drawn near their size, go without.
+    bool mipmaps = false;
 
   private:
     void Decode() const {

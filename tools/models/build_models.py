@@ -48,11 +48,14 @@ class Part:
     """One node of a model: triangles in the node's own frame, with a pivot in its
     parent's frame."""
 
-    def __init__(self, name, pivot=(0, 0, 0), material=None):
+    def __init__(self, name, pivot=(0, 0, 0), material=None, textured=False):
         self.name = name
         self.pivot = pivot
-        self.material = material
+        self.material = details_material() if textured else material
         self.bm = bmesh.new()
+        # A textured part draws with the details texture; corners keep (0, 0), its white
+        # square, unless a face is mapped to a picture, so plain faces keep their colours.
+        self.uv = self.bm.loops.layers.uv.new("UVMap") if textured else None
         # Colours per vertex, not per face corner: every part has vertices of its own,
         # and Blender 3.4's glTF exporter reads corner colours by vertex index.
         self.col = self.bm.verts.layers.float_color.new("Col")
@@ -63,8 +66,38 @@ class Part:
         for v in verts:
             v[self.col] = c
 
-    def box(self, lo, hi, color):
-        """An axis-aligned box between two corners (game frame, node-relative)."""
+    def _map(self, faces, region, facing=None):
+        """Lays the picture `region` (a DETAILS rectangle) on every face of a box, or only
+        on those facing the game axis `facing`; seen from outside, up is +y (+z on the top
+        and bottom faces)."""
+        if self.uv is None:
+            return
+        u0, v0, u1, v1 = region
+        for f in faces:
+            f.normal_update()
+            n = f.normal  # Blender frame: game x is -x, game z is -y, game y is z
+            g = (-n[0], n[2], -n[1])
+            if facing is not None and sum(a * b for a, b in zip(g, facing)) < 0.9:
+                continue
+            axis = max(range(3), key=lambda i: abs(g[i]))
+            pts = [(-l.vert.co[0], l.vert.co[2], -l.vert.co[1]) for l in f.loops]
+            # The face's own right and up in the game frame.
+            if axis == 1:
+                hor, ver = (0, 2)
+            else:
+                hor, ver = ((2, 1) if axis == 0 else (0, 1))
+            lo_h = min(p[hor] for p in pts)
+            hi_h = max(p[hor] for p in pts)
+            lo_v = min(p[ver] for p in pts)
+            hi_v = max(p[ver] for p in pts)
+            for l, p in zip(f.loops, pts):
+                a = (p[hor] - lo_h) / (hi_h - lo_h or 1)
+                b = (p[ver] - lo_v) / (hi_v - lo_v or 1)
+                l[self.uv].uv = (u0 + (u1 - u0) * a, v0 + (v1 - v0) * b)
+
+    def box(self, lo, hi, color, region=None, facing=None):
+        """An axis-aligned box between two corners (game frame, node-relative), optionally
+        with a picture of the details texture on its faces."""
         lo_b = to_blender(lo)
         hi_b = to_blender(hi)
         mn = [min(a, b) for a, b in zip(lo_b, hi_b)]
@@ -76,6 +109,9 @@ class Part:
                 mn[i] + (mx[i] - mn[i]) * (v.co[i] + 0.5) for i in range(3)
             ]
         self._paint(verts, color)
+        if region:
+            faces = {f for v in verts for f in v.link_faces}
+            self._map(sorted(faces, key=lambda f: f.index), region, facing)
         return self
 
     def cyl(self, centre, radius, length, axis, color, segments=10, radius2=None):
@@ -118,10 +154,10 @@ class Part:
         self._paint(verts, color)
         return self
 
-    def wedge(self, lo, hi, color, slope="front"):
+    def wedge(self, lo, hi, color, slope="front", region=None):
         """A box whose top edge at one end ("front": +z end) is lowered to the bottom,
         for windscreens and noses."""
-        self.box(lo, hi, color)
+        self.box(lo, hi, color, region)
         # The last eight vertices belong to the box just made.
         verts = list(self.bm.verts)[-8:]
         top_b = to_blender(hi)[2]
@@ -132,9 +168,126 @@ class Part:
                 v.co[2] = min(top_b, bottom) + (max(top_b, bottom) - min(top_b, bottom)) * 0.35
         return self
 
+    def decal(self, lo, hi, z, region):
+        """A picture of the details texture on a quad facing +z at depth z, between the
+        (x, y) corners lo and hi, in its own colours."""
+        corners = [(lo[0], lo[1]), (hi[0], lo[1]), (hi[0], hi[1]), (lo[0], hi[1])]
+        verts = [self.bm.verts.new(to_blender((x, y, z))) for x, y in corners]
+        face = self.bm.faces.new(verts)
+        face.normal_update()
+        if face.normal[1] > 0:  # game +z is Blender -y
+            face.normal_flip()
+        self._paint(verts, WHITE)
+        self._map([face], region)
+        return self
+
+    def flat(self, points, y, color):
+        """A flat polygon facing up at height y through game-frame (x, z) points."""
+        verts = [self.bm.verts.new(to_blender((x, y, z))) for x, z in points]
+        face = self.bm.faces.new(verts)
+        face.normal_update()
+        if face.normal[2] < 0:
+            face.normal_flip()
+        self._paint(verts, color)
+        return self
+
     def child(self, part):
         self.children.append(part)
         return part
+
+
+# The details texture: small pictures that read better than flat colours (glass with a
+# sky reflection, lamps, faces), in regions of one 64 x 64 image (u0, v0, u1, v1; v up).
+# Its bottom-left square is white, so untouched corners (0, 0) keep their vertex colour.
+DETAILS_SIZE = 64
+DETAILS = {
+    "glass": (0.0, 0.5, 0.5, 1.0),
+    "headlight": (0.5, 0.75, 0.75, 1.0),
+    "taillight": (0.75, 0.75, 1.0, 1.0),
+    "face": (0.5, 0.0, 1.0, 0.5),
+    "masked": (0.5, 0.5, 1.0, 0.75),
+}
+
+
+def details_pixels():
+    """RGBA bytes, bottom row first, drawn with plain arithmetic so every run is the same."""
+    n = DETAILS_SIZE
+    px = [[(255, 255, 255)] * n for _ in range(n)]
+
+    def rgb(h):
+        h = h.lstrip("#")
+        return tuple(int(h[i : i + 2], 16) for i in (0, 2, 4))
+
+    def mix(a, b, t):
+        return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
+
+    def fill(x0, y0, x1, y1, colour):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                px[y][x] = colour
+
+    # Glass (0..31, 32..63): darker low, sky-tinted high, one bright diagonal streak.
+    low, high = rgb("#1B2836"), rgb("#4F6E8E")
+    for y in range(32, 64):
+        for x in range(0, 32):
+            c = mix(low, high, (y - 32) / 31)
+            d = (x - (y - 32)) % 32
+            if 6 <= d <= 9 or d == 12:
+                c = mix(c, (230, 240, 255), 0.55)
+            px[y][x] = c
+    fill(0, 32, 32, 34, rgb("#11161C"))  # a dark rubber seal at the bottom edge
+    # Headlight (32..47, 48..63): a bright lens in a chrome ring.
+    # Taillight (48..63, 48..63): red with a brighter inner lamp.
+    for y in range(48, 64):
+        for x in range(32, 64):
+            cx = 39.5 if x < 48 else 55.5
+            r = math.hypot(x - cx, y - 55.5)
+            if x < 48:
+                c = rgb("#FFFBE8") if r < 4.2 else rgb("#F4E7A6") if r < 6.2 else rgb("#9AA0A8")
+            else:
+                c = rgb("#FF8A70") if r < 3.2 else rgb("#D0241C") if r < 6.5 else rgb("#7A1410")
+            px[y][x] = c
+    # Faces (32..63, 0..31): skin, eyes with a white glint, brows, cheeks and a smile.
+    skin = rgb("#F2C9A0")
+    fill(32, 0, 64, 32, skin)
+    for ex in (39, 52):
+        fill(ex, 16, ex + 5, 22, (250, 250, 250))
+        fill(ex + 1, 16, ex + 4, 21, rgb("#2B1D14"))
+        fill(ex + 2, 19, ex + 3, 20, (255, 255, 255))
+        fill(ex - 1, 24, ex + 6, 26, rgb("#5A3A22"))
+        fill(ex, 11, ex + 5, 13, rgb("#EDA48A"))
+    fill(43, 7, 53, 8, rgb("#8A3B2E"))
+    fill(42, 8, 44, 9, rgb("#8A3B2E"))
+    fill(52, 8, 54, 9, rgb("#8A3B2E"))
+    # A robber's face (32..63, 32..47): the black mask band with its eye holes, a frown.
+    fill(32, 32, 64, 48, skin)
+    fill(32, 39, 64, 44, rgb("#111111"))
+    for ex in (39, 52):
+        fill(ex, 40, ex + 5, 43, (250, 250, 250))
+        fill(ex + 1, 40, ex + 4, 43, rgb("#2B1D14"))
+    fill(43, 34, 53, 35, rgb("#6B2E24"))
+    fill(42, 33, 44, 34, rgb("#6B2E24"))
+    fill(52, 33, 54, 34, rgb("#6B2E24"))
+    fill(0, 0, 16, 16, (255, 255, 255))
+    return [c for row in px for p in row for c in p + (255,)]
+
+
+def details_material():
+    mat = bpy.data.materials.get("Details")
+    if mat is not None:
+        return mat
+    image = bpy.data.images.new("Details", DETAILS_SIZE, DETAILS_SIZE, alpha=False)
+    image.pixels = [c / 255.0 for c in details_pixels()]
+    image.file_format = "PNG"
+    mat = bpy.data.materials.new("Details")
+    mat.use_nodes = True
+    nodes = mat.node_tree.nodes
+    bsdf = nodes.get("Principled BSDF")
+    tex = nodes.new("ShaderNodeTexImage")
+    tex.image = image
+    tex.interpolation = "Linear"
+    mat.node_tree.links.new(tex.outputs["Color"], bsdf.inputs["Base Color"])
+    return mat
 
 
 def new_scene():
@@ -190,7 +343,7 @@ def export(root_part, rel_path):
         export_apply=False,
         export_colors=True,
         export_normals=True,
-        export_texcoords=False,
+        export_texcoords=True,
         export_materials="EXPORT",
         export_cameras=False,
         export_lights=False,
@@ -223,11 +376,11 @@ def wheel(name, x, z, r, width, shared):
 
 def lights(root, front, back, y, half_w, head_w=0.35, h=0.2):
     # One node for each pair: a draw call fewer per lamp, and still their own nodes.
-    hl = root.child(Part("Headlights"))
-    tl = root.child(Part("Taillights"))
+    hl = root.child(Part("Headlights", textured=True))
+    tl = root.child(Part("Taillights", textured=True))
     for sx in (-1, 1):
-        hl.box((sx * half_w - head_w / 2, y, front - 0.02), (sx * half_w + head_w / 2, y + h, front + 0.03), HEAD)
-        tl.box((sx * half_w - head_w / 2, y, back - 0.03), (sx * half_w + head_w / 2, y + h, back + 0.02), TAIL)
+        hl.box((sx * half_w - head_w / 2, y, front - 0.02), (sx * half_w + head_w / 2, y + h, front + 0.03), WHITE, DETAILS["headlight"])
+        tl.box((sx * half_w - head_w / 2, y, back - 0.03), (sx * half_w + head_w / 2, y + h, back + 0.02), WHITE, DETAILS["taillight"])
 
 
 def wheels(root, xs, zs, r, width, kind):
@@ -248,12 +401,12 @@ def car(name, taxi=False):
     body.box((-1.22, 0.35, 2.35), (1.22, 0.62, 2.55), TRIM)  # bumpers
     body.box((-1.22, 0.35, -2.55), (1.22, 0.62, -2.35), TRIM)
     body.box((-1.21, 0.62, -2.3), (1.21, 0.7, 2.3), TRIM)  # side rubbing strip
-    win = root.child(Part("Windows"))
-    win.wedge((-1.0, 1.2, 1.15), (1.0, roof - 0.08, 1.45), GLASS, slope="front")  # windscreen
-    win.box((-1.0, 1.25, -2.0), (1.0, roof - 0.12, -1.93), GLASS)  # rear window
+    win = root.child(Part("Windows", textured=True))
+    win.wedge((-1.0, 1.2, 1.15), (1.0, roof - 0.08, 1.45), WHITE, slope="front", region=DETAILS["glass"])  # windscreen
+    win.box((-1.0, 1.25, -2.0), (1.0, roof - 0.12, -1.93), WHITE, region=DETAILS["glass"])  # rear window
     for sx in (-1, 1):
-        win.box((sx * 1.1 - 0.02, 1.25, -1.75), (sx * 1.1 + 0.02, roof - 0.12, -0.45), GLASS)
-        win.box((sx * 1.1 - 0.02, 1.25, -0.3), (sx * 1.1 + 0.02, roof - 0.12, 0.95), GLASS)
+        win.box((sx * 1.1 - 0.02, 1.25, -1.75), (sx * 1.1 + 0.02, roof - 0.12, -0.45), WHITE, region=DETAILS["glass"])
+        win.box((sx * 1.1 - 0.02, 1.25, -0.3), (sx * 1.1 + 0.02, roof - 0.12, 0.95), WHITE, region=DETAILS["glass"])
     lights(root, 2.45, -2.45, 0.8, 0.8)
     wheels(root, 1.1, (1.55, -1.55), 0.42, 0.32, "Car")
     if taxi:
@@ -278,10 +431,10 @@ def van():
     body.box((-1.22, 0.35, 2.85), (1.22, 0.65, 3.02), TRIM)
     body.box((-1.22, 0.35, -3.02), (1.22, 0.65, -2.85), TRIM)
     body.box((-1.21, 1.0, -2.9), (1.21, 1.25, 2.0), "#2F7ACF")  # a delivery stripe
-    win = root.child(Part("Windows"))
-    win.box((-1.05, 1.75, 2.08), (1.05, roof - 0.25, 2.14), GLASS)
+    win = root.child(Part("Windows", textured=True))
+    win.box((-1.05, 1.75, 2.08), (1.05, roof - 0.25, 2.14), WHITE, region=DETAILS["glass"])
     for sx in (-1, 1):
-        win.box((sx * 1.2 - 0.02, 1.5, 1.1), (sx * 1.2 + 0.02, roof - 0.3, 2.0), GLASS)
+        win.box((sx * 1.2 - 0.02, 1.5, 1.1), (sx * 1.2 + 0.02, roof - 0.3, 2.0), WHITE, region=DETAILS["glass"])
     lights(root, 2.95, -2.95, 0.8, 0.82)
     wheels(root, 1.1, (2.0, -2.0), 0.45, 0.34, "Van")
     return root
@@ -299,10 +452,10 @@ def pickup():
     body.box((-1.16, roof - 0.12, -2.72), (1.16, roof, -0.08), "#9C9482")
     body.box((-1.22, 0.4, 2.65), (1.22, 0.68, 2.82), TRIM)
     body.box((-1.22, 0.4, -2.82), (1.22, 0.68, -2.65), TRIM)
-    win = root.child(Part("Windows"))
-    win.wedge((-1.0, 1.25, 1.45), (1.0, roof - 0.08, 1.7), GLASS, slope="front")
+    win = root.child(Part("Windows", textured=True))
+    win.wedge((-1.0, 1.25, 1.45), (1.0, roof - 0.08, 1.7), WHITE, slope="front", region=DETAILS["glass"])
     for sx in (-1, 1):
-        win.box((sx * 1.1 - 0.02, 1.3, 0.15), (sx * 1.1 + 0.02, roof - 0.12, 1.3), GLASS)
+        win.box((sx * 1.1 - 0.02, 1.3, 0.15), (sx * 1.1 + 0.02, roof - 0.12, 1.3), WHITE, region=DETAILS["glass"])
     lights(root, 2.75, -2.75, 0.85, 0.8)
     wheels(root, 1.1, (1.75, -1.75), 0.48, 0.36, "Pickup")
     return root
@@ -319,10 +472,10 @@ def truck():
     body.box((-1.23, roof - 0.08, -3.97), (1.23, roof, 2.02), "#B9BEC5")  # roof rim
     body.box((-1.0, 0.4, -3.9), (1.0, 0.6, 3.9), TRIM)  # chassis
     body.box((-1.22, 0.4, 3.9), (1.22, 0.7, 4.05), TRIM)
-    win = root.child(Part("Windows"))
-    win.box((-1.0, 1.55, 3.94), (1.0, 2.15, 3.99), GLASS)
+    win = root.child(Part("Windows", textured=True))
+    win.box((-1.0, 1.55, 3.94), (1.0, 2.15, 3.99), WHITE, region=DETAILS["glass"])
     for sx in (-1, 1):
-        win.box((sx * 1.2 - 0.02, 1.55, 2.4), (sx * 1.2 + 0.02, 2.15, 3.5), GLASS)
+        win.box((sx * 1.2 - 0.02, 1.55, 2.4), (sx * 1.2 + 0.02, 2.15, 3.5), WHITE, region=DETAILS["glass"])
     lights(root, 3.95, -3.95, 0.75, 0.8)
     wheels(root, 1.1, (3.0, -1.0, -3.0), 0.5, 0.36, "Truck")
     return root
@@ -339,13 +492,13 @@ def bus():
     body.box((-1.27, 0.35, 4.9), (1.27, 0.7, 5.05), TRIM)
     body.box((-1.27, 0.35, -5.05), (1.27, 0.7, -4.9), TRIM)
     body.box((-0.5, roof - 0.02, 4.7), (0.5, roof + 0.0, 4.95), "#FF9B1F")  # route sign
-    win = root.child(Part("Windows"))
-    win.box((-1.1, 1.3, 4.94), (1.1, roof - 0.3, 5.0), GLASS)
-    win.box((-1.1, 1.6, -5.0), (1.1, roof - 0.4, -4.94), GLASS)
+    win = root.child(Part("Windows", textured=True))
+    win.box((-1.1, 1.3, 4.94), (1.1, roof - 0.3, 5.0), WHITE, region=DETAILS["glass"])
+    win.box((-1.1, 1.6, -5.0), (1.1, roof - 0.4, -4.94), WHITE, region=DETAILS["glass"])
     for sx in (-1, 1):
         for i in range(6):
             z = -4.4 + i * 1.45
-            win.box((sx * 1.25 - 0.02, 1.55, z), (sx * 1.25 + 0.02, roof - 0.35, z + 1.2), GLASS)
+            win.box((sx * 1.25 - 0.02, 1.55, z), (sx * 1.25 + 0.02, roof - 0.35, z + 1.2), WHITE, region=DETAILS["glass"])
     lights(root, 4.95, -4.95, 0.75, 0.85)
     wheels(root, 1.15, (3.3, -3.2), 0.52, 0.38, "Bus")
     return root
@@ -356,7 +509,7 @@ def bus():
 SKIN = "#F2C9A0"
 
 
-def character(name, shirt, sleeve, trousers, shoes, extra):
+def character(name, shirt, sleeve, trousers, shoes, extra, face="face"):
     """Parts in the frames of the rig's joints: the body at the hips (0.85 above the feet),
     the head at the neck, arms at the shoulders and legs at the hips, each hanging down.
     One node per part; the prefab names them as meshes."""
@@ -364,11 +517,11 @@ def character(name, shirt, sleeve, trousers, shoes, extra):
     torso = root.child(Part("Torso"))
     torso.box((-0.22, -0.06, -0.13), (0.22, 0.14, 0.13), trousers)  # pelvis
     torso.box((-0.26, 0.12, -0.15), (0.26, 0.56, 0.15), shirt)  # chest
-    head = root.child(Part("Head"))
+    head = root.child(Part("Head", textured=True))
     head.box((-0.07, 0.0, -0.07), (0.07, 0.07, 0.07), SKIN)  # neck
     head.box((-0.17, 0.05, -0.16), (0.17, 0.39, 0.17), SKIN)
-    for sx in (-1, 1):
-        head.box((sx * 0.075 - 0.03, 0.21, 0.165), (sx * 0.075 + 0.03, 0.27, 0.185), "#1A1A1A")
+    # The face is a picture on the front: eyes, brows, cheeks and mouth.
+    head.decal((-0.17, 0.05), (0.17, 0.39), 0.172, DETAILS[face])
     head.box((-0.03, 0.14, 0.165), (0.03, 0.2, 0.21), "#E8B48A")  # nose
     ua = root.child(Part("UpperArm"))
     ua.box((-0.075, -0.3, -0.075), (0.075, 0.04, 0.075), sleeve)
@@ -405,9 +558,8 @@ def enemy_extras(root, head):
     # A beanie and a robber's mask; the loot sack on the back is the outline.
     head.box((-0.18, 0.3, -0.17), (0.18, 0.44, 0.18), "#2A2A2A")
     head.ball((0, 0.46, 0), 0.06, "#E8E8E8")
-    head.box((-0.18, 0.19, 0.12), (0.18, 0.29, 0.18), "#111111")
-    for sx in (-1, 1):
-        head.box((sx * 0.075 - 0.03, 0.21, 0.18), (sx * 0.075 + 0.03, 0.27, 0.19), "#FFFFFF")
+    # The robber's mask is drawn on the face (the "masked" picture), a band round the head.
+    head.box((-0.18, 0.19, -0.17), (0.18, 0.29, 0.165), "#111111")
     torso = root.children[0]
     for i in range(4):
         y = 0.16 + i * 0.11
@@ -590,6 +742,115 @@ def cone():
     return root
 
 
+# ---------------------------------------------------------------------------- runner track
+
+SAND = "#C9B79C"
+SAND_DARK = "#8C7B62"
+SAND_EDGE = "#AE9873"
+
+
+def runner_lane():
+    """One 2 m line of the runner's track, 1 m long and 1 m deep with its top at y 0: a
+    straight lays one per line, scaled along z to its length, so nothing here may change
+    along z. Darker kerbs on both long edges mark the lines where two meet, in the sand's
+    own hue so a runner on them still stands out against the track."""
+    root = Part("Lane")
+    slab = root.child(Part("Slab"))
+    slab.box((-1.0, -0.3, -0.5), (1.0, 0.0, 0.5), SAND)
+    slab.box((-0.98, -1.0, -0.5), (0.98, -0.3, 0.5), SAND_DARK)
+    for sx in (-1, 1):
+        x0, x1 = sorted((sx * 1.0, sx * 0.88))
+        slab.box((x0, 0.0, -0.5), (x1, 0.02, 0.5), SAND_EDGE)
+        slab.box((x0, -0.3, -0.5), (x1, 0.0, 0.5), "#B3A183")
+    return root
+
+
+def runner_corner():
+    """A 12 x 12 corner platform, top at y 0, entered from -z; a curved arrow of chevrons
+    shows a right turn (the track mirrors the node for a left one)."""
+    root = Part("Corner")
+    top = root.child(Part("Platform"))
+    top.box((-6.0, -0.3, -6.0), (6.0, 0.0, 6.0), "#D9A45B")
+    top.box((-5.9, -1.0, -5.9), (5.9, -0.3, 5.9), SAND_DARK)
+    for lo, hi in (((-6, -6), (-5.8, 6)), ((5.8, -6), (6, 6)), ((-6, -6), (6, -5.8)), ((-6, 5.8), (6, 6))):
+        top.box((lo[0], 0.0, lo[1]), (hi[0], 0.02, hi[1]), "#F2D29A")
+    # The middle line's path through the bend: a quarter circle of radius 6 round (6, -6).
+    def arc(t, radius):
+        return 6 - radius * math.cos(t), -6 + radius * math.sin(t)
+    n = 5
+    for i in range(n):
+        t0 = math.radians(12 + i * 14)
+        t1 = t0 + math.radians(8)
+        pts = [arc(t0, 5.3), arc(t1, 5.3), arc(t1, 6.7), arc(t0, 6.7)]
+        top.flat(pts, 0.025, WHITE)
+    # The arrow's head at the end of the arc, pointing along +x.
+    tip = arc(math.radians(86), 6.0)
+    top.flat([(tip[0] - 0.9, tip[1] - 1.2), (tip[0] + 0.5, tip[1]), (tip[0] - 0.9, tip[1] + 1.2)], 0.025, WHITE)
+    return root
+
+
+def runner_crate():
+    """The runner's obstacle: a red-painted crate 1.6 wide, 1.2 high and 0.8 deep standing
+    on its origin, framed by dark boards with a cross brace on the faces a runner meets."""
+    root = Part("Crate")
+    c = root.child(Part("Body"))
+    w, h, d = 0.8, 1.2, 0.4
+    c.box((-w + 0.04, 0.04, -d + 0.04), (w - 0.04, h - 0.04, d - 0.04), "#C8423B")
+    frame = "#6E2A22"
+    t = 0.09
+    for sz in (-1, 1):
+        z0, z1 = sorted((sz * d, sz * (d - t)))
+        zf = sz * (d + 0.01)
+        c.box((-w, 0, z0), (w, t, z1), frame)
+        c.box((-w, h - t, z0), (w, h, z1), frame)
+        c.box((-w, 0, z0), (-w + t, h, z1), frame)
+        c.box((w - t, 0, z0), (w, h, z1), frame)
+        # A brace from corner to corner, a thin board laid on the face.
+        a = (-w + t, t)
+        b = (w - t, h - t)
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        length = math.hypot(dx, dy)
+        nx, ny = -dy / length * 0.06, dx / length * 0.06
+        quad = [(a[0] + nx, a[1] + ny), (b[0] + nx, b[1] + ny), (b[0] - nx, b[1] - ny), (a[0] - nx, a[1] - ny)]
+        verts = [c.bm.verts.new(to_blender((x, y, zf))) for x, y in quad]
+        face = c.bm.faces.new(verts)
+        face.normal_update()
+        out = to_blender((0, 0, sz))
+        if sum(face.normal[i] * out[i] for i in range(3)) < 0:
+            face.normal_flip()
+        c._paint(verts, frame)
+    for sx in (-1, 1):
+        x0, x1 = sorted((sx * w, sx * (w - t)))
+        c.box((x0, 0, -d), (x1, t, d), frame)
+        c.box((x0, h - t, -d), (x1, h, d), frame)
+    c.box((-0.22, 0.5, -d - 0.015), (0.22, 0.72, d + 0.015), "#F2C230")  # a hazard label
+    return root
+
+
+def runner_finish():
+    """The runner's finish 6 m wide, origin on the line: posts, a chequered banner 3.9 m up
+    and a chequered line on the track."""
+    root = Part("RunnerFinish")
+    gate = root.child(Part("Gate"))
+    for sx in (-1, 1):
+        gate.box((sx * 3.2 - 0.15, 0, -0.15), (sx * 3.2 + 0.15, 4.15, 0.15), "#E53935")
+        gate.box((sx * 3.2 - 0.25, 0, -0.25), (sx * 3.2 + 0.25, 0.2, 0.25), WHITE)
+    gate.box((-3.35, 3.65, -0.1), (3.35, 4.15, 0.1), "#FFD21F")
+    for i in range(12):
+        x = -3.0 + i * 0.5
+        for j in range(2):
+            col = "#20232A" if (i + j) % 2 else WHITE
+            for z0, z1 in ((-0.12, -0.1), (0.1, 0.12)):
+                gate.box((x, 3.7 + j * 0.2, z0), (x + 0.5, 3.9 + j * 0.2, z1), col)
+    for i in range(12):
+        for j in range(2):
+            if (i + j) % 2 == 0:
+                x = -3.0 + i * 0.5
+                gate.box((x, 0.0, -0.3 + j * 0.3), (x + 0.5, 0.03, j * 0.3), WHITE)
+    gate.box((-3.0, 0.0, -0.3), (3.0, 0.02, 0.3), "#20232A")
+    return root
+
+
 # ---------------------------------------------------------------------------- scenery
 
 
@@ -696,7 +957,7 @@ def main():
         ("Vehicles/Truck", truck),
         ("Vehicles/Bus", bus),
         ("Characters/Player", lambda: character("Player", "#2F6FDE", "#2F6FDE", "#1C2A4A", "#222222", player_extras)),
-        ("Characters/Enemy", lambda: character("Enemy", "#D93A2B", "#D93A2B", "#2B2B3A", "#5D4037", enemy_extras)),
+        ("Characters/Enemy", lambda: character("Enemy", "#D93A2B", "#D93A2B", "#2B2B3A", "#5D4037", enemy_extras, face="masked")),
         ("Props/Gantry", gantry),
         ("Props/GoalGate", goal_gate),
         ("Props/WinSteps", win_steps),
@@ -707,6 +968,10 @@ def main():
         ("Props/Barrier", barrier),
         ("Props/Cone", cone),
         ("Road/Road", road),
+        ("Runner/Lane", runner_lane),
+        ("Runner/Corner", runner_corner),
+        ("Runner/Crate", runner_crate),
+        ("Runner/Finish", runner_finish),
         ("Scenery/RoadsideL", lambda: roadside(-1)),
         ("Scenery/RoadsideR", lambda: roadside(1)),
     ]

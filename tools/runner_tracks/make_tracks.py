@@ -22,8 +22,9 @@ CORNER = 12.0       # a corner platform's side
 TORQUE = 0.15       # angular speed added per physics step while turning
 THICK = 1.0         # pieces are boxes this deep under their top
 
-COLOURS = {"track": "#C9B79C", "edge": "#8C7B62", "corner": "#D9A45B", "obstacle": "#C8423B",
-           "finish": "#F4F1EA", "finishBar": "#1A1A1A", "below": "#5C8FB8"}
+# Track pieces, corners, crates and the finish are models (tools/models, Models/Runner);
+# these colour the few plain shapes left.
+COLOURS = {"edge": "#8C7B62", "below": "#5C8FB8"}
 
 
 def r(v):
@@ -34,6 +35,21 @@ def mesh(name, mesh_name, colour, position, scale):
     return {"name": name, "position": [r(x) for x in position], "scale": [r(x) for x in scale],
             "components": [{"type": "MeshFilter", "mesh": mesh_name},
                            {"type": "MeshRenderer", "material": {"color": colour}}]}
+
+
+def model(name, mesh_name, position=(0, 0, 0), scale=None):
+    """A node of one of the runner's models (tools/models), drawn in its own colours."""
+    node = {"name": name, "position": [r(x) for x in position]}
+    if scale:
+        node["scale"] = [r(x) for x in scale]
+    node["components"] = [{"type": "MeshFilter", "mesh": mesh_name}, {"type": "MeshRenderer"}]
+    return node
+
+
+def lanes(lines, length):
+    """The visuals of a straight piece: one lane slab per line, stretched to its length."""
+    return [model("Lane%+d" % ln if ln else "Lane0", "Models/Runner/Lane#Slab", [ln * LANE, 0, 0],
+                  [1, 1, length]) for ln in lines]
 
 
 class Builder:
@@ -63,7 +79,7 @@ class Builder:
         self.count += 1
         return "%s%02d" % (kind, self.count)
 
-    def box_piece(self, kind, along_mid, length, lateral_mid, width, colour, extra=()):
+    def box_piece(self, kind, along_mid, length, lateral_mid, width, visuals, extra=()):
         """A piece of ground: the node sits on the middle line, the box may be off it."""
         px, pz = self.at(along_mid)
         node = {"name": self.name(kind), "layer": "Ground",
@@ -72,8 +88,7 @@ class Builder:
                 "components": [{"type": "BoxCollider", "size": [r(width), THICK, r(length)],
                                 "center": [r(lateral_mid), -THICK / 2, 0]},
                                {"type": "Track"}] + list(extra),
-                "children": [mesh("Top", "Cube", colour, [lateral_mid, -THICK / 2, 0],
-                                  [width, THICK, length])]}
+                "children": visuals}
         self.nodes.append(node)
         return node
 
@@ -103,7 +118,7 @@ class Builder:
                 lo = run[0] * LANE - LANE / 2
                 hi = run[-1] * LANE + LANE / 2
                 self.box_piece("Piece", (a + b) / 2, b - a, (lo + hi) / 2, hi - lo,
-                               COLOURS["track"])
+                               lanes(run, b - a))
         for distance, line in obstacles:
             px, pz = self.at(distance, line * LANE)
             self.nodes.append({
@@ -113,8 +128,7 @@ class Builder:
                 "components": [{"type": "BoxCollider", "size": [1.6, 1.2, 0.8],
                                 "center": [0, 0.6, 0]},
                                {"type": "Obstacle"}],
-                "children": [mesh("Crate", "Cube", COLOURS["obstacle"], [0, 0.6, 0],
-                                  [1.6, 1.2, 0.8])]})
+                "children": [model("Crate", "Models/Runner/Crate#Body")]})
         self.advance(length)
 
     def advance(self, length):
@@ -126,7 +140,10 @@ class Builder:
     def corner(self, direction):
         """direction +1 turns right, -1 left, by a quarter turn."""
         rotation = 90 * direction
-        self.box_piece("Corner", CORNER / 2, CORNER, 0, CORNER, COLOURS["corner"],
+        # The platform's arrow shows a right turn; mirrored, a left one.
+        self.box_piece("Corner", CORNER / 2, CORNER, 0, CORNER,
+                       [model("Platform", "Models/Runner/Corner#Platform",
+                              scale=[direction, 1, 1])],
                        extra=[{"type": "Turn", "Rotation": rotation, "Torque": TORQUE}])
         cx, cz = self.at(CORNER / 2)
         self.path += CORNER  # about what the middle line covers through the bend
@@ -143,7 +160,7 @@ class Builder:
     def finish(self, length):
         line_at = 3.0
         fx, fz = self.at(line_at)
-        self.box_piece("Piece", length / 2, length, 0, WIDTH, COLOURS["track"])
+        self.box_piece("Piece", length / 2, length, 0, WIDTH, lanes((-1, 0, 1), length))
         finish_node = {
             "name": "Finish",
             "position": [r(fx), r(self.y), r(fz)],
@@ -151,12 +168,7 @@ class Builder:
             "components": [{"type": "BoxCollider", "isTrigger": True,
                             "size": [WIDTH, 3, 1], "center": [0, 1.5, 0]},
                            {"type": "FinishLine"}],
-            "children": [
-                mesh("PostL", "Cube", COLOURS["finish"], [-WIDTH / 2 - 0.2, 2.0, 0], [0.3, 4.0, 0.3]),
-                mesh("PostR", "Cube", COLOURS["finish"], [WIDTH / 2 + 0.2, 2.0, 0], [0.3, 4.0, 0.3]),
-                mesh("Banner", "Cube", COLOURS["finishBar"], [0, 3.9, 0], [WIDTH + 0.7, 0.5, 0.2]),
-                mesh("Line", "Cube", COLOURS["finish"], [0, 0.01, 0], [WIDTH, 0.02, 0.6]),
-            ]}
+            "children": [model("Gate", "Models/Runner/Finish#Gate")]}
         self.nodes.append(finish_node)
         end_x, end_z = fx, fz
         # A low wall at the far end keeps a finished runner from sliding off.

@@ -40,6 +40,8 @@ constexpr std::string_view kCharacter = R"({
 
 constexpr float kArmLength = 0.6f;
 constexpr float kLegLength = 0.8f;
+constexpr float kElbow = 0.3f;  // below the shoulder
+constexpr float kKnee = 0.4f;   // below the hip
 
 // A character of primitives: limbs pivot at their joints and hang below them.
 class ProceduralRigTest : public EngineTest {
@@ -53,6 +55,12 @@ class ProceduralRigTest : public EngineTest {
         Node::Create("RightArm", body_)->setLocalPosition({0.3f, 0.5f, 0});
         Node::Create("LeftLeg", body_)->setLocalPosition({-0.15f, 0, 0});
         Node::Create("RightLeg", body_)->setLocalPosition({0.15f, 0, 0});
+        for (const char* side : {"Left", "Right"}) {
+            Node* arm = body_->Find(std::string(side) + "Arm");
+            Node* leg = body_->Find(std::string(side) + "Leg");
+            Node::Create(std::string(side) + "Elbow", arm)->setLocalPosition({0, -kElbow, 0});
+            Node::Create(std::string(side) + "Knee", leg)->setLocalPosition({0, -kKnee, 0});
+        }
         animator_ = root_->AddComponent<Animator>();
         animator_->setRuntimeAnimatorController(
             AnimatorController::FromText(kCharacter, "character.controller"));
@@ -67,6 +75,15 @@ class ProceduralRigTest : public EngineTest {
         return Limb(which)->TransformPoint({0, arm ? -kArmLength : -kLegLength, 0});
     }
     Vec3 Joint(ProceduralRig::Limb which) const { return Limb(which)->position(); }
+    // Where the hand or foot below an elbow or knee is, in the frame of its upper limb: a
+    // forearm bent forward puts it at +z, a shin bent back at -z.
+    Vec3 BelowJoint(ProceduralRig::Limb joint) const {
+        const bool elbow =
+            joint == ProceduralRig::kLeftElbow || joint == ProceduralRig::kRightElbow;
+        const Node* j = Limb(joint);
+        return j->parent()->InverseTransformPoint(
+            j->TransformPoint({0, -(elbow ? kArmLength - kElbow : kLegLength - kKnee), 0}));
+    }
     // Degrees between a limb's pose and its rest pose.
     float Bend(ProceduralRig::Limb which) const {
         return Quat::Angle(Limb(which)->localRotation(), Quat::identity());
@@ -119,6 +136,45 @@ TEST_F(ProceduralRigTest, MoveSwingsTheLegsInOppositePhase) {
     animator_->SetBool("Move", false);
     Frames(120);
     EXPECT_LT(Bend(ProceduralRig::kLeftLeg), 1.0f) << "stopping eases the legs back to rest";
+}
+
+TEST_F(ProceduralRigTest, ElbowsAndKneesBendOnlyTheirWay) {
+    using L = ProceduralRig;
+    ASSERT_TRUE(Limb(L::kLeftElbow) && Limb(L::kRightKnee)) << "found by name";
+    EXPECT_EQ(Limb(L::kLeftKnee)->parent(), Limb(L::kLeftLeg));
+    Frames(120);
+    for (auto knee : {L::kLeftKnee, L::kRightKnee})
+        EXPECT_LT(Bend(knee), 1.0f) << "standing (or riding) on straight legs";
+
+    // Running: each knee folds the shin back in its turn, the elbows stay bent forward.
+    animator_->SetBool("Move", true);
+    float most[L::kLimbCount] = {};
+    bool bothFolded = false;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        for (auto joint : {L::kLeftElbow, L::kRightElbow, L::kLeftKnee, L::kRightKnee}) {
+            most[joint] = std::max(most[joint], Bend(joint));
+            if (Bend(joint) < 3) continue;
+            const bool knee = joint == L::kLeftKnee || joint == L::kRightKnee;
+            if (knee)
+                EXPECT_LT(BelowJoint(joint).z, 0) << "frame " << i << ": a knee bends back";
+            else
+                EXPECT_GT(BelowJoint(joint).z, 0) << "frame " << i << ": an elbow bends forward";
+        }
+        bothFolded = bothFolded || (Bend(L::kLeftKnee) > 30 && Bend(L::kRightKnee) > 30);
+    }
+    for (auto joint : {L::kLeftElbow, L::kRightElbow, L::kLeftKnee, L::kRightKnee})
+        EXPECT_GT(most[joint], 30.0f) << joint;
+    EXPECT_FALSE(bothFolded) << "the standing leg stays straight while the other swings";
+
+    // Jumping: tucked, feet folded back under the knees.
+    animator_->SetBool("Jump", true);
+    Frames(60);
+    for (auto knee : {L::kLeftKnee, L::kRightKnee}) {
+        EXPECT_GT(Bend(knee), 90.0f);
+        const Vec3 foot = Limb(knee)->TransformPoint({0, -(kLegLength - kKnee), 0});
+        EXPECT_LT(foot.z, Limb(knee)->position().z) << "the shin hangs back from the knee";
+    }
 }
 
 TEST_F(ProceduralRigTest, StateSixRaisesTheArmsOverEverythingElse) {

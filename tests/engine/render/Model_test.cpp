@@ -168,12 +168,56 @@ TEST(ModelTest, ReadsTheTreeMeshesAndMaterialsInOurFrame) {
     // Linear in the file, sRGB-encoded as our colours are.
     EXPECT_NEAR(m.color().r, 0.7354f, 1e-3f);
     EXPECT_NEAR(m.color().g, 0.5371f, 1e-3f);
-    EXPECT_NEAR(m.color().b, 1, 1e-6f);
+    EXPECT_EQ(m.color().b, 1.0f) << "full intensity stays exactly 1";
     ASSERT_TRUE(m.mainTexture());
     ASSERT_EQ(m.mainTexture()->width(), 2);
     EXPECT_EQ(m.mainTexture()->pixels()[0], 255) << "first pixel red";
     EXPECT_EQ(m.mainTexture()->pixels()[6], 255) << "second pixel blue";
     EXPECT_EQ(model->triangleCount(), 2u);
+}
+
+// A texture follows its glTF sampler where the file gives one; without one it repeats,
+// filters smoothly and is mipmapped, as a model's texture seen from afar should be.
+TEST(ModelTest, TexturesFollowTheirSampler) {
+    struct Case {
+        const char* what;
+        nlohmann::json sampler;  // null: the texture names none
+        TextureWrapMode wrap;
+        FilterMode filter;
+        bool mipmaps;
+    };
+    const Case cases[] = {
+        {"no sampler", nullptr, TextureWrapMode::Repeat, FilterMode::Bilinear, true},
+        {"trilinear",
+         {{"magFilter", 9729}, {"minFilter", 9987}},
+         TextureWrapMode::Repeat,
+         FilterMode::Bilinear,
+         true},
+        {"pixel art, clamped",
+         {{"magFilter", 9728}, {"minFilter", 9728}, {"wrapS", 33071}, {"wrapT", 33071}},
+         TextureWrapMode::Clamp,
+         FilterMode::Point,
+         false},
+        {"linear without levels",
+         {{"minFilter", 9729}},
+         TextureWrapMode::Repeat,
+         FilterMode::Bilinear,
+         false},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        if (!c.sampler.is_null()) {
+            f.json["samplers"] = {c.sampler};
+            f.json["textures"][0]["sampler"] = 0;
+        }
+        const auto model = f.Load();
+        ASSERT_TRUE(model) << c.what;
+        const auto& t = model->nodes()[0].primitives[0].material->mainTexture();
+        ASSERT_TRUE(t) << c.what;
+        EXPECT_EQ(t->wrapMode, c.wrap) << c.what;
+        EXPECT_EQ(t->filterMode, c.filter) << c.what;
+        EXPECT_EQ(t->mipmaps, c.mipmaps) << c.what;
+    }
 }
 
 TEST(ModelTest, BrokenFilesGiveNullAndOneErrorLine) {
@@ -273,6 +317,38 @@ TEST_F(ModelRendererTest, BuildsTheTreeOnceAndSharesTheModelsMeshes) {
                   ->GetComponent<MeshFilter>()
                   ->sharedMesh(),
               mesh);
+}
+
+// A part named on its own ("Thing#Root", as the characters' limbs are) draws with the
+// material its model gives it, texture and all, unless the renderer sets its own.
+TEST_F(ModelRendererTest, AMeshNamedFromAModelDrawsWithTheModelsMaterial) {
+    const Fixture f;
+    Store(Glb(f.json, f.bin));
+    ASSERT_TRUE(Files::WriteAllTextAtomic(dir_.path() / "Part.prefab", R"({
+      "name": "Part", "children": [
+        {"name": "Own", "components": [{"type": "MeshFilter", "mesh": "Thing#Root"},
+                                       {"type": "MeshRenderer"}]},
+        {"name": "Tinted", "components": [{"type": "MeshFilter", "mesh": "Thing#Root"},
+                                          {"type": "MeshRenderer",
+                                           "material": {"color": "#00FF00"}}]},
+        {"name": "Plain", "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                                         {"type": "MeshRenderer"}]}]})"));
+    auto model = Resources::Load<Model>("Thing");
+    Node* part = Instantiate(Resources::Load<Prefab>("Part"));
+    ASSERT_TRUE(model && part);
+    const auto& texture = model->nodes()[0].primitives[0].material->mainTexture();
+    auto drawn = [&](const char* name) {
+        DrawItem item;
+        EXPECT_TRUE(part->Find(name)->GetComponent<MeshRenderer>()->Describe(item)) << name;
+        return item;
+    };
+    const DrawItem own = drawn("Own");
+    EXPECT_EQ(own.texture, texture.get());
+    EXPECT_NEAR(own.color.r, 0.7354f, 1e-3f) << "the model's colour";
+    const DrawItem tinted = drawn("Tinted");
+    EXPECT_EQ(tinted.texture, nullptr) << "a material of its own wins";
+    EXPECT_EQ(tinted.color.g, 1.0f);
+    EXPECT_EQ(drawn("Plain").texture, nullptr);
 }
 
 TEST_F(ModelRendererTest, ABrokenModelShowsTheFallback) {

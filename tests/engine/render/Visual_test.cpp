@@ -20,6 +20,8 @@
 #include "engine/render/GLRenderDevice.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/Light.hpp"
+#include "engine/render/Model.hpp"
+#include "engine/render/ModelRenderer.hpp"
 #include "engine/render/Primitives.hpp"
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -352,6 +354,33 @@ TEST_F(VisualTest, OverlayStackViewportsFogTexturesAndSprites) {
     ExpectColour(frame, level->WorldToScreenPoint({-1.5f, 2, 0}), {128, 0, 128},
                  "half-transparent sprite over blue");
     EXPECT_EQ(host_->renderer()->lastFrameStats().passes, 3);
+}
+
+// A model's base-colour texture, read by the glTF loader from a small fixture file, is
+// bound when its mesh draws: the quad shows the image's two halves, mipmapped (without
+// its smaller levels made, the texture would be incomplete and sample black).
+TEST_F(VisualTest, ATexturedModelDrawsItsTexture) {
+    ASSERT_TRUE(Open()) << error_;
+    Camera* camera = MakeCamera("Camera", {0, 0, 1, 1});
+    LogCapture log;
+    auto model = Model::FromFile(std::filesystem::path(ROADCHASE_TEST_FIXTURES) / "models" /
+                                 "TexturedQuad.glb");
+    ASSERT_TRUE(model) << (log.errors().empty() ? "" : log.errors().front());
+    ASSERT_EQ(model->nodes().size(), 1u);
+    const auto& texture = model->nodes()[0].primitives.at(0).material->mainTexture();
+    ASSERT_TRUE(texture);
+    EXPECT_TRUE(texture->mipmaps) << "a file without a sampler gets mipmaps";
+    Node* quad = Node::Create("Quad");
+    quad->setLocalScale({2, 2, 1});
+    quad->AddComponent<ModelRenderer>()->setModel(model);
+
+    const ImageData frame = CaptureFrame();
+    // glTF's x is mirrored on load: the image's right half (green) is on our -x.
+    ExpectColour(frame, camera->WorldToScreenPoint({-1, 0, 0}), {0, 255, 0}, "u > 0.5");
+    ExpectColour(frame, camera->WorldToScreenPoint({1, 0, 0}), {255, 0, 0}, "u < 0.5");
+    ExpectColour(frame, camera->WorldToScreenPoint({-3, 0, 0}), {0, 0, 255}, "beside the quad");
+    EXPECT_EQ(host_->device().textureBytes(), 4u * 2 * 4 * 4 / 3)
+        << "the image and its smaller levels, uploaded once";
 }
 
 TEST_F(VisualTest, ShadersBuildAndDrawOnAnOpenGLES3Context) {
