@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/Files.hpp"
@@ -458,7 +459,11 @@ void PlayerPrefs::ReleaseSaves() {
 void PlayerPrefs::SetStorePath(const fs::path& path) {
     PrefsState& state = State();
     if (state.loaded && state.dirty) {
+        // Held or not, the changes belong to the old file and are written there now.
+        const int holds = std::exchange(state.holds, 0);
         Save();
+        state.holds = holds;
+        state.saveAsked = false;
     }
     state.customPath = path;
     state.loaded = false;
