@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/Files.hpp"
@@ -288,8 +289,12 @@ struct PrefsState {
     fs::path customPath;
     fs::path loadedPath;
     PrefsStore store;
+    // The store as its file holds it, when known: changes that come back to it need no write.
+    std::optional<PrefsStore> onDisk;
     bool loaded = false;
     bool dirty = false;
+    int holds = 0;
+    bool saveAsked = false;
 };
 
 PrefsState& State() {
@@ -314,6 +319,7 @@ void Load() {
     PrefsState& state = State();
     state.loadedPath = ResolveStorePath();
     state.store = PrefsStore();
+    state.onDisk.reset();
     state.loaded = true;
     state.dirty = false;
 
@@ -350,6 +356,8 @@ void Load() {
     if (!problem.empty()) {
         KeepDamagedFile(path, problem, "those keys use their defaults");
         state.dirty = true;
+    } else {
+        state.onDisk = state.store;
     }
 }
 
@@ -399,7 +407,17 @@ void PlayerPrefs::DeleteAll() {
 bool PlayerPrefs::Save() {
     const PrefsStore& store = Store();
     PrefsState& state = State();
+    if (state.holds > 0) {
+        state.saveAsked = true;
+        return true;
+    }
     if (!state.dirty) {
+        return true;
+    }
+    // Values changed and changed back: the file already says this, and a durable write
+    // costs two disk syncs.
+    if (state.onDisk && *state.onDisk == store) {
+        state.dirty = false;
         return true;
     }
     const fs::path& path = state.loadedPath;
@@ -420,14 +438,32 @@ bool PlayerPrefs::Save() {
     if (!Files::WriteAllTextAtomic(path, text)) {
         return false;
     }
+    state.onDisk = store;
     state.dirty = false;
     return true;
+}
+
+void PlayerPrefs::HoldSaves() {
+    ++State().holds;
+}
+
+void PlayerPrefs::ReleaseSaves() {
+    PrefsState& state = State();
+    if (state.holds == 0 || --state.holds > 0 || !state.saveAsked) {
+        return;
+    }
+    state.saveAsked = false;
+    Save();
 }
 
 void PlayerPrefs::SetStorePath(const fs::path& path) {
     PrefsState& state = State();
     if (state.loaded && state.dirty) {
+        // Held or not, the changes belong to the old file and are written there now.
+        const int holds = std::exchange(state.holds, 0);
         Save();
+        state.holds = holds;
+        state.saveAsked = false;
     }
     state.customPath = path;
     state.loaded = false;

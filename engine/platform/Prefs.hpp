@@ -72,6 +72,12 @@ class PlayerPrefs {
     // read back); the old file stays.
     static bool Save();
 
+    // Saves asked for between HoldSaves and the matching ReleaseSaves (they nest) are made
+    // once, by the last ReleaseSaves, so work that asks several times in one go pays for one
+    // durable write. Save() returns true while held.
+    static void HoldSaves();
+    static void ReleaseSaves();
+
     // The file behind the store; the default, used for an empty path, is
     // Files::persistentDataPath() / "prefs.json". Pending changes of the current store are
     // saved to its old file first. The new file is read on next use.

@@ -31,7 +31,11 @@ int MBattleController::layerNpcMask() {
     return MaskOf(layerNpc());
 }
 int MBattleController::layerCar() {
-    return LayerMask::NameToLayer("Car");
+    // Asked for every vehicle in front of every vehicle each step: the name search is done
+    // again only when the remembered layer no longer bears the name (the table was changed).
+    static int layer = -1;
+    if (layer < 0 || LayerMask::LayerToName(layer) != "Car") layer = LayerMask::NameToLayer("Car");
+    return layer;
 }
 int MBattleController::layerCarMask() {
     return MaskOf(layerCar());

@@ -15,6 +15,7 @@
 #include "framework/View/NormalSceneLoadingAnim.hpp"
 #include "game/Shell/InstantiateTemplate.hpp"
 #include "game/Shell/Profile/LocalUserData.hpp"
+#include "game/Shell/Profile/SaveBatch.hpp"
 #include "game/Shell/SplashSceneDisplayController.hpp"
 
 namespace rc {
@@ -94,6 +95,8 @@ void Game::Start() {
 }
 
 void Game::GameStart() {
+    // A new profile, the login day and its count: each store is written once, at the end.
+    const SaveBatch saves;
     Time::setTargetFrameRate(60);
     if (GameUser* u = user()) {
         std::unique_ptr<LocalUserData> local = GetLocalUserData();
@@ -121,6 +124,7 @@ BattleSceneViewController* Game::LoadCurLevelGame(bool useDefaultLoadingAnim) {
 }
 
 void Game::NextLevel() {
+    const SaveBatch saves;
     if (s_CurLevel() == -1) setS_CurLevel(curLevel());
     setS_CurLevel(s_CurLevel() + 1);
     GameUser* u = user();

@@ -1,12 +1,51 @@
 #include "game/Gameplay/Vehicle/ColliderOverlapChecker.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Node.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "game/Gameplay/Vehicle/TrafficIndex.hpp"
 
 namespace rc {
+
+namespace {
+
+// The world bounds of a box collider at its node's present pose, enabled or not.
+Bounds VolumeBounds(const BoxCollider& box) {
+    const Node& n = box.node();
+    const Vec3 scale = n.lossyScale();
+    const Vec3 h =
+        Vec3::Scale(box.size(), Vec3(std::abs(scale.x), std::abs(scale.y), std::abs(scale.z))) *
+        0.5f;
+    const Quat r = n.rotation();
+    if (r == Quat::identity())
+        return Bounds(n.position() + Vec3::Scale(box.center(), scale), h * 2.0f);
+    const auto axis = [](const Vec3& v) {
+        return Vec3(std::abs(v.x), std::abs(v.y), std::abs(v.z));
+    };
+    const Vec3 extents = axis(r * Vec3(std::abs(h.x), 0, 0)) + axis(r * Vec3(0, std::abs(h.y), 0)) +
+                         axis(r * Vec3(0, 0, std::abs(h.z)));
+    return Bounds(n.TransformPoint(box.center()), extents * 2.0f);
+}
+
+// Overlap as trigger boxes have it: every axis must meet, and at most one may meet only at
+// a shared face (two touching axes are an edge, three a corner).
+bool Overlap(const Bounds& a, const Bounds& b) {
+    const Vec3 alo = a.min(), ahi = a.max(), blo = b.min(), bhi = b.max();
+    const float lo[2][3] = {{alo.x, alo.y, alo.z}, {blo.x, blo.y, blo.z}};
+    const float hi[2][3] = {{ahi.x, ahi.y, ahi.z}, {bhi.x, bhi.y, bhi.z}};
+    int touching = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (lo[0][i] > hi[1][i] || lo[1][i] > hi[0][i]) return false;
+        if (lo[0][i] == hi[1][i] || lo[1][i] == hi[0][i]) ++touching;
+    }
+    return touching <= 1;
+}
+
+}  // namespace
 
 void ColliderOverlapChecker::DeclareFields(FieldList<ColliderOverlapChecker>& f) {
     f.Add("checkLayerMask", &ColliderOverlapChecker::checkLayerMask);
@@ -27,6 +66,29 @@ void ColliderOverlapChecker::OnTriggerEnter(Collider& other) {
     const auto listed = [&](const Ref<Collider>& c) { return c == &other; };
     if (std::ranges::any_of(m_OverlapColliders, listed)) return;
     m_OverlapColliders.emplace_back(&other);
+}
+
+void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
+    // Neither the volume nor the traffic moves within a physics step: once a step is enough.
+    const uint64_t generation = traffic.Refresh();
+    if (&traffic == m_SampledFrom && generation == m_SampledGeneration) return;
+    m_SampledFrom = &traffic;
+    m_SampledGeneration = generation;
+    m_OverlapColliders.clear();
+    const BoxCollider* box = GetComponent<BoxCollider>();
+    if (!box) return;
+    const Bounds volume = VolumeBounds(*box);
+    const int layer = node().layer();
+    traffic.ForEachNear(volume.min().z, volume.max().z, [&](const TrafficIndex::Entry& e) {
+        Collider* c = e.collider;
+        if (c == box || !Overlap(volume, e.bounds)) return;
+        const int otherLayer = c->node().layer();
+        if (((static_cast<unsigned>(checkLayerMask) >> otherLayer) & 1u) == 0) return;
+        if (Physics::GetIgnoreLayerCollision(layer, otherLayer)) return;
+        if (std::ranges::any_of(m_OverlapColliders, [&](const Ref<Collider>& l) { return l == c; }))
+            return;
+        m_OverlapColliders.emplace_back(c);
+    });
 }
 
 void ColliderOverlapChecker::OnTriggerExit(Collider& other) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -8,9 +9,14 @@
 namespace rc {
 
 class Collider;
+class TrafficIndex;
 
 // Keeps the list of colliders on the watched layers that are inside its node's trigger
 // volume: a vehicle asks it whether the neighbouring lane is free.
+//
+// The list follows the volume's trigger contacts, or, for a volume read only now and then
+// among much traffic, is taken when asked (Sample): the box collider is then disabled and
+// only describes the volume, so the physics world never pairs it with what passes by.
 class ColliderOverlapChecker : public Component {
     RC_COMPONENT(ColliderOverlapChecker, Component)
 
@@ -27,10 +33,21 @@ class ColliderOverlapChecker : public Component {
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
+    // Replaces the list with the colliders of `traffic` inside the node's box collider, as the
+    // volume's trigger contacts would list them: colliders in the world, on the watched
+    // layers, on layers the collision matrix lets meet the volume's, whose boxes overlap it
+    // (boxes meeting face to face count; along an edge or at a corner they do not). Boxes are
+    // compared by their world bounds, which is exact while neither is turned, as traffic on
+    // lanes along +z never is. Without a box collider on the node the list is emptied.
+    void Sample(TrafficIndex& traffic);
+
     int checkLayerMask = 0;
 
   private:
     std::vector<Ref<Collider>> m_OverlapColliders;
+    // The traffic and its boxes' generation of the last Sample.
+    const TrafficIndex* m_SampledFrom = nullptr;
+    uint64_t m_SampledGeneration = 0;
 };
 
 }  // namespace rc

@@ -24,6 +24,7 @@
 #include "game/Gameplay/Trigger/ResultChecker.hpp"
 #include "game/Gameplay/Vehicle/ColliderOverlapChecker.hpp"
 #include "game/Gameplay/Vehicle/Road.hpp"
+#include "game/Gameplay/Vehicle/TrafficIndex.hpp"
 
 namespace rc {
 
@@ -123,16 +124,22 @@ void Vehicle::BuildCheckers() {
     front->node().AddComponent<ColliderTrigger>()->onTriggerStay =
         [this](ColliderTrigger& checker, Collider& other) { OnFrontStay(checker, other); };
 
+    // The side checkers reach over the neighbouring lanes, where they would meet every
+    // vehicle passing by, yet they are read only when a slower vehicle is ahead: they are
+    // sampled then (LaneBusy) instead of following the traffic every step, their boxes and
+    // bodies kept out of the physics world.
     const int carMask = rc::MBattleController::layerCarMask();
-    BoxCollider* left = AddCheckerBox(node(), "LeftChecker", {pos.x - 5, pos.y + 1, pos.z + 5},
-                                      {1, 1, 10}, Vec3::zero());
-    m_LeftChecker = left->node().AddComponent<ColliderOverlapChecker>();
-    m_LeftChecker->checkLayerMask = carMask;
-
-    BoxCollider* right = AddCheckerBox(node(), "RightChecker", {pos.x + 5, pos.y + 1, pos.z + 5},
-                                       {1, 1, 10}, Vec3::zero());
-    m_RightChecker = right->node().AddComponent<ColliderOverlapChecker>();
-    m_RightChecker->checkLayerMask = carMask;
+    const auto sideChecker = [&](const char* name, float dx) {
+        BoxCollider* box = AddCheckerBox(node(), name, {pos.x + dx, pos.y + 1, pos.z + 5},
+                                         {1, 1, 10}, Vec3::zero());
+        box->setEnabled(false);
+        auto* checker = box->node().AddComponent<ColliderOverlapChecker>();
+        checker->checkLayerMask = carMask;
+        if (auto* body = box->node().GetComponent<Rigidbody>()) body->setEnabled(false);
+        return checker;
+    };
+    m_LeftChecker = sideChecker("LeftChecker", -5);
+    m_RightChecker = sideChecker("RightChecker", 5);
 
     BoxCollider* land = AddCheckerBox(node(), "LandChecker", {pos.x, pos.y + 9, pos.z},
                                       {bodySize.x, bodySize.y * 2, bodySize.z}, bodyCenter);
@@ -151,8 +158,9 @@ void Vehicle::OnFrontStay(ColliderTrigger& /*checker*/, Collider& other) {
         // behind another still wants to pass it and changes lane once a neighbour frees up.
         if (!ahead || !current || !(m_InitSpeed > ahead->speed)) return;
         const int id = current->roadId;
-        const bool leftBusy = m_LeftChecker && m_LeftChecker->overlapCollidersCount() > 0;
-        const bool rightBusy = m_RightChecker && m_RightChecker->overlapCollidersCount() > 0;
+        // Only the sides the decision needs are looked at.
+        const bool leftBusy = id != 1 && LaneBusy(m_LeftChecker.get());
+        const bool rightBusy = id != 4 && LaneBusy(m_RightChecker.get());
         const auto slowDown = [&] { speed = ahead->speed; };
         // The outer lanes have one neighbour only; the other side is never looked at. Lanes
         // count from 1 and the far edge is the level's highest lane (lane 4 on a level of
@@ -185,6 +193,29 @@ void Vehicle::OnFrontStay(ColliderTrigger& /*checker*/, Collider& other) {
         MBattleController* controller = mBattleController();
         if (other.GetComponent<Player>() && controller && controller->gameEnd()) m_Started = false;
     }
+}
+
+bool Vehicle::LaneBusy(ColliderOverlapChecker* checker) {
+    if (!checker) return false;
+    if (!m_Traffic) {
+        // The traffic is what the level holds under its lanes' parent when first asked (levels
+        // make no vehicles later on); the vehicles found there share it.
+        const Road* road = m_Road.get();
+        const Node* lanes = road && road->node().parent() ? road->node().parent() : node().parent();
+        std::vector<Ref<Collider>> colliders;
+        std::vector<Vehicle*> vehicles;
+        if (lanes) {
+            const auto mask = static_cast<unsigned>(checker->checkLayerMask);
+            for (Collider* c : lanes->GetComponentsInChildren<Collider>(true))
+                if ((mask >> c->node().layer()) & 1u) colliders.emplace_back(c);
+            vehicles = lanes->GetComponentsInChildren<Vehicle>(true);
+        }
+        m_Traffic = std::make_shared<TrafficIndex>(std::move(colliders));
+        for (Vehicle* v : vehicles)
+            if (!v->m_Traffic) v->m_Traffic = m_Traffic;
+    }
+    checker->Sample(*m_Traffic);
+    return checker->overlapCollidersCount() > 0;
 }
 
 void Vehicle::ChangeRoad(int road) {

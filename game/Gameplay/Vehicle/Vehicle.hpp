@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Node.hpp"
 #include "engine/physics/Collider.hpp"
 #include "game/Gameplay/Vehicle/ColliderOverlapChecker.hpp"
@@ -8,6 +10,7 @@
 namespace rc {
 
 class ColliderTrigger;
+class TrafficIndex;
 class MBattleController;
 class MBattleDataConfig;
 
@@ -54,6 +57,8 @@ class Vehicle : public Component {
     void BuildCheckers();
     void OnFrontStay(ColliderTrigger& checker, Collider& other);
     void OnLandStay(ColliderTrigger& checker, Collider& other);
+    // Whether the lane on that side holds anything on the checker's layers, now.
+    bool LaneBusy(ColliderOverlapChecker* checker);
 
     Ref<rc::MBattleController> m_BattleContorller;
     Ref<Road> m_Road;
@@ -63,6 +68,9 @@ class Vehicle : public Component {
     Ref<ColliderOverlapChecker> m_LeftChecker;
     Ref<ColliderOverlapChecker> m_RightChecker;
     bool m_Started = false;
+    // What the side checkers are sampled against: the level's traffic, gathered on first
+    // use and shared by its vehicles.
+    std::shared_ptr<TrafficIndex> m_Traffic;
 };
 
 }  // namespace rc

@@ -113,8 +113,51 @@ std::optional<MLocalUserData> UserSaveFile::Parse(std::string_view text, std::st
     return data;
 }
 
+namespace {
+
+struct Pending {
+    int holds = 0;
+    std::optional<std::string> text;
+};
+
+Pending& Held() {
+    static Pending pending;
+    return pending;
+}
+
+bool WriteText(const std::string& text) {
+    const std::filesystem::path path = UserSaveFile::Path();
+    // A durable write costs two disk syncs; the record the file already holds needs none.
+    if (Files::persistentDataUsable() && Files::FileSize(path) == text.size()) {
+        std::string ignored;
+        if (const auto current = Files::ReadAllText(path, UserSaveFile::kMaxFileBytes, &ignored);
+            current && *current == text)
+            return true;
+    }
+    return Files::WriteAllTextAtomic(path, text);
+}
+
+}  // namespace
+
 bool UserSaveFile::Write(const LocalUserData& data) {
-    return Files::WriteAllTextAtomic(Path(), data.ToJson());
+    Pending& held = Held();
+    if (held.holds > 0) {
+        held.text = data.ToJson();
+        return true;
+    }
+    return WriteText(data.ToJson());
+}
+
+void UserSaveFile::Hold() {
+    ++Held().holds;
+}
+
+void UserSaveFile::Release() {
+    Pending& held = Held();
+    if (held.holds == 0 || --held.holds > 0 || !held.text) return;
+    const std::string text = std::move(*held.text);
+    held.text.reset();
+    WriteText(text);
 }
 
 std::unique_ptr<MLocalUserData> UserSaveFile::LoadOrCreate() {

@@ -30,6 +30,11 @@ class UserSaveFile {
     // in which case the previous file is still there.
     static bool Write(const LocalUserData& data);
 
+    // Writes asked for between Hold and the matching Release (they nest) are made once, with
+    // the last record, by the last Release. Write returns true while held.
+    static void Hold();
+    static void Release();
+
     // The start-up load: the save file's record, or a new profile written to a new file.
     // A file that cannot be used is renamed to "user_data.data.corrupt-<local date-time>"
     // before anything else is written, with one error line, and a new profile begins; a

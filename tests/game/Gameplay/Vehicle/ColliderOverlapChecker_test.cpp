@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/Gameplay/Vehicle/TestLevel.hpp"
+#include "game/Gameplay/Vehicle/TrafficIndex.hpp"
 
 namespace rc {
 namespace {
@@ -89,6 +90,57 @@ TEST_F(ColliderOverlapCheckerTest, DisabledCollidersLeaveAndDestroyedOnesAreDrop
     EXPECT_EQ(checker->overlapCollidersCount(), 2);
     Frames(1);
     EXPECT_EQ(checker->overlapCollidersCount(), 0);
+}
+
+// A volume sampled when asked lists what the same volume following its contacts lists, pose
+// by pose: touching faces count, edges and corners do not, nor other layers, nor colliders
+// out of the world.
+TEST_F(ColliderOverlapCheckerTest, ASampledVolumeListsWhatItsContactsWould) {
+    Node* n = Node::Create("Sampled");
+    auto* box = n->AddComponent<BoxCollider>();
+    box->setIsTrigger(true);
+    box->setSize({2, 2, 2});
+    box->setEnabled(false);
+    auto* sampled = n->AddComponent<ColliderOverlapChecker>();
+    sampled->checkLayerMask = MBattleController::layerCarMask();
+
+    struct Pose {
+        const char* name;
+        Vec3 position;
+        const char* layer;
+        bool enabled;
+    };
+    const Pose poses[] = {
+        {"Inside", {0.5f, 0, 0}, "Car", true},
+        {"FaceTouching", {1.5f, 0, 0}, "Car", true},
+        {"EdgeTouching", {1.5f, 1.5f, 0}, "Car", true},
+        {"CornerTouching", {1.5f, 1.5f, 1.5f}, "Car", true},
+        {"Apart", {0, 0, 1.75f}, "Car", true},
+        {"OtherLayer", {0, 0, 0}, "Npc", true},
+        {"Disabled", {0, 0, 0}, "Car", false},
+    };
+    std::vector<Ref<Collider>> colliders;
+    for (const Pose& p : poses) {
+        BoxCollider* c = AddBox(p.name, p.position, p.layer);
+        c->setEnabled(p.enabled);
+        colliders.emplace_back(c);
+    }
+    TrafficIndex traffic(colliders);
+    Frames(3);
+    sampled->Sample(traffic);
+
+    std::vector<std::string> contacts, samples;
+    for (const Ref<Collider>& c : checker->overlapColliders()) contacts.push_back(c->node().name());
+    for (const Ref<Collider>& c : sampled->overlapColliders()) samples.push_back(c->node().name());
+    std::ranges::sort(contacts);
+    std::ranges::sort(samples);
+    EXPECT_EQ(contacts, (std::vector<std::string>{"FaceTouching", "Inside"}));
+    EXPECT_EQ(samples, contacts);
+
+    // Outside a physics step the boxes are taken afresh, so a move shows at once.
+    colliders[0]->node().setPosition({0, 0, 5});
+    sampled->Sample(traffic);
+    EXPECT_EQ(sampled->overlapCollidersCount(), 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "framework/Build/LocalClock.hpp"
 #include "game/Shell/Profile/GameData.hpp"
 #include "game/Shell/Profile/GameUser.hpp"
+#include "game/Shell/Profile/SaveBatch.hpp"
 #include "game/Shell/Profile/UserSaveFile.hpp"
 #include "support/EngineTest.hpp"
 
@@ -101,6 +102,48 @@ TEST_F(ProfileTest, FirstRunCountsTheLoginThenTheSameDayWritesNothing) {
     const auto second = Start();
     EXPECT_EQ(second->gameUser()->loginDays(), 1);
     EXPECT_EQ(Slurp(saveFile()), respaced);
+}
+
+// An atomic write puts a new file in place, so an unchanged inode means nothing was written.
+ino_t Inode(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(ProfileTest, ABatchWritesEachStoreOnceWithTheLastValuesAndUnchangedDataNotAtAll) {
+    const fs::path prefs = temp_.path() / "prefs.json";
+    {
+        const SaveBatch batch;
+        const auto data = Start();  // a new profile, then its first login: two writes asked
+        PlayerPrefs::SetInt("a", 1);
+        PlayerPrefs::Save();
+        PlayerPrefs::SetInt("a", 2);
+        PlayerPrefs::Save();
+        { const SaveBatch inner; }
+        EXPECT_FALSE(fs::exists(saveFile())) << "an inner batch ending writes nothing yet";
+        EXPECT_FALSE(fs::exists(prefs));
+    }
+    EXPECT_EQ(Slurp(saveFile()), kAfterFirstLogin);
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt(GameUser::LastLoginDayKey), 20240305);
+
+    // The same record again, and preferences changed and changed back: no write.
+    const ino_t saveInode = Inode(saveFile());
+    const ino_t prefsInode = Inode(prefs);
+    const auto data = std::make_unique<MGameData>();
+    data->gameUser()->Init(UserSaveFile::LoadOrCreate().get());
+    data->gameUser()->UpdateLocalData();
+    PlayerPrefs::SetInt("a", 3);
+    PlayerPrefs::SetInt("a", 2);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(Inode(saveFile()), saveInode);
+    EXPECT_EQ(Inode(prefs), prefsInode);
+
+    // A change is still written at once outside a batch.
+    PlayerPrefs::SetInt("a", 4);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_NE(Inode(prefs), prefsInode);
 }
 
 TEST_F(ProfileTest, LoginDaysCompareTheWholeDateAndReplaceTheOldDayOfMonthForm) {
