@@ -149,7 +149,8 @@ EditorTestUI* MBattleSceneEditorTest::ui() {
         }
     }
     if (auto* game = dynamic_cast<MBattleController*>(c))
-        game->setBattleListener(static_cast<IMBattleController*>(m_UI.get()));
+        game->setBattleListener(
+            Ref<IBattleControllerView>(m_UI.get(), static_cast<IMBattleController*>(m_UI.get())));
     else
         GameDebug::LogError("ZekBattleController == null");
     return m_UI.get();
