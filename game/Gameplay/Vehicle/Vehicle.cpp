@@ -158,23 +158,37 @@ void Vehicle::OnFrontStay(ColliderTrigger& /*checker*/, Collider& other) {
         // behind another still wants to pass it and changes lane once a neighbour frees up.
         if (!ahead || !current || !(m_InitSpeed > ahead->speed)) return;
         const int id = current->roadId;
-        // Only the sides the decision needs are looked at.
-        const bool leftBusy = id != 1 && LaneBusy(m_LeftChecker.get());
-        const bool rightBusy = id != 4 && LaneBusy(m_RightChecker.get());
-        const auto slowDown = [&] { speed = ahead->speed; };
-        // The outer lanes have one neighbour only; the other side is never looked at. Lanes
-        // count from 1 and the far edge is the level's highest lane (lane 4 on a level of
-        // fewer: a vehicle on lane 3 of three still draws lane 4, which is dropped).
+        // Lanes count from 1 and the far edge is the level's highest lane (lane 4 on a level of
+        // fewer: a vehicle on lane 3 of three still draws lane 4, which is dropped). A lane id
+        // missing inside that range (the maps leave one out across the rival's path) is an
+        // edge too, or a vehicle beside it would keep choosing the missing lane and never slow.
         int farEdge = 4;
-        if (MBattleController* controller = mBattleController())
-            for (const Ref<Road>& r : controller->roads())
-                if (r) farEdge = std::max(farEdge, r->roadId);
-        if (id == 1) {
+        bool hasLeft = id - 1 >= 1, hasRight = true;
+        if (MBattleController* controller = mBattleController()) {
+            bool leftSeen = false, rightSeen = false;
+            for (const Ref<Road>& r : controller->roads()) {
+                if (!r) continue;
+                farEdge = std::max(farEdge, r->roadId);
+                leftSeen = leftSeen || r->roadId == id - 1;
+                rightSeen = rightSeen || r->roadId == id + 1;
+            }
+            hasLeft = hasLeft && leftSeen;
+            hasRight = id + 1 >= farEdge || rightSeen;
+        }
+        const bool nearEdge = id == 1 || !hasLeft;
+        const bool farSide = id >= farEdge || !hasRight;
+        // The outer lanes have one neighbour only; the other side is never looked at.
+        const bool leftBusy = !nearEdge && LaneBusy(m_LeftChecker.get());
+        const bool rightBusy = !farSide && LaneBusy(m_RightChecker.get());
+        const auto slowDown = [&] { speed = ahead->speed; };
+        if (nearEdge && farSide) {
+            slowDown();
+        } else if (nearEdge) {
             if (rightBusy)
                 slowDown();
             else
-                ChangeRoad(2);
-        } else if (id == farEdge) {
+                ChangeRoad(id + 1);
+        } else if (farSide) {
             if (leftBusy)
                 slowDown();
             else

@@ -19,10 +19,11 @@ constexpr float kLaneX[] = {-7.5f, -2.5f, 2.5f, 7.5f, 12.5f, 17.5f};  // lanes 1
 
 class VehicleTest : public test::TestLevel {
   protected:
-    // Lanes 1..count at kLaneX.
-    std::vector<Road*> AddLanes(int count = 4) {
+    // Lanes 1..count at kLaneX, less the one numbered `gap` (its place holds null).
+    std::vector<Road*> AddLanes(int count = 4, int gap = 0) {
         std::vector<Road*> roads;
-        for (int id = 1; id <= count; ++id) roads.push_back(AddRoad(id, kLaneX[id - 1]));
+        for (int id = 1; id <= count; ++id)
+            roads.push_back(id == gap ? nullptr : AddRoad(id, kLaneX[id - 1]));
         return roads;
     }
 
@@ -45,6 +46,7 @@ struct LaneCase {
     int expectedLane;                   // 0: no lane change
     float expectedSpeed;
     int lanes = 4;  // the level has lanes 1..lanes
+    int gap = 0;    // ... less this one
 
     friend void PrintTo(const LaneCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -53,7 +55,7 @@ class LaneDecisionTest : public VehicleTest, public ::testing::WithParamInterfac
 
 TEST_P(LaneDecisionTest, ChangesLaneOrSlowsDown) {
     const LaneCase& c = GetParam();
-    std::vector<Road*> roads = AddLanes(c.lanes);
+    std::vector<Road*> roads = AddLanes(c.lanes, c.gap);
     const float x = kLaneX[c.lane - 1];
     Vehicle* self = AddVehicle(roads[c.lane - 1], "Self", {x, 0, 0}, 6);
     // Its front checker starts 0.75 past the nose (bounds max z 2, speed 6) and is 3 long.
@@ -106,7 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LaneCase{"Six6LeftFree", 6, false, false, 2, std::nullopt, 5, 6, 6},
                       LaneCase{"Six6RightNotLooked", 6, false, true, 2, std::nullopt, 5, 6, 6},
                       LaneCase{"Six6LeftBusySlows", 6, true, false, 2, std::nullopt, 0, 2, 6},
-                      LaneCase{"Five5LeftBusySlows", 5, true, false, 2, std::nullopt, 0, 2, 5}),
+                      LaneCase{"Six4RightBusyGoesLeft", 4, false, true, 2, std::nullopt, 3, 6, 6},
+                      LaneCase{"Five5LeftBusySlows", 5, true, false, 2, std::nullopt, 0, 2, 5},
+                      // Lanes 1, 2, 3, 5, 6: the missing lane 4 is an edge for both its sides.
+                      LaneCase{"Gap3LeftFree", 3, false, false, 2, true, 2, 6, 6, 4},
+                      LaneCase{"Gap3LeftBusySlows", 3, true, false, 2, std::nullopt, 0, 2, 6, 4},
+                      LaneCase{"Gap5RightFree", 5, false, false, 2, false, 6, 6, 6, 4},
+                      LaneCase{"Gap5RightBusySlows", 5, false, true, 2, std::nullopt, 0, 2, 6, 4}),
     [](const ::testing::TestParamInfo<LaneCase>& info) { return std::string(info.param.name); });
 
 TEST_F(VehicleTest, SlowedVehicleChangesLaneOnceTheNeighbourFrees) {
