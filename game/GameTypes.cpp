@@ -68,6 +68,9 @@
 #include "game/UI/Widget/BattleUIWidgetInfoController.hpp"
 #include "game/UI/Widget/NumController.hpp"
 #include "game/UI/Teach/Teach.hpp"
+#include "game/UI/Widget/BattleTipsCtrl.hpp"
+#include "game/UI/Widget/CatchMoment.hpp"
+#include "game/UI/Widget/RivalPointer.hpp"
 
 namespace rc {
 
@@ -162,6 +165,9 @@ void RegisterGameTypes() {
     MBattleUIWidgetInfoCtrl::StaticType();
     Teach::StaticType();
     NumController::StaticType();
+    BattleTipsCtrl::StaticType();
+    RivalPointer::StaticType();
+    CatchMoment::StaticType();
 }
 
 }  // namespace rc
