@@ -71,6 +71,7 @@
 #include "game/UI/Widget/BattleTipsCtrl.hpp"
 #include "game/UI/Widget/CatchMoment.hpp"
 #include "game/UI/Widget/RivalPointer.hpp"
+#include "game/UI/TapTiming/TapTimingView.hpp"
 
 namespace rc {
 
@@ -168,6 +169,7 @@ void RegisterGameTypes() {
     BattleTipsCtrl::StaticType();
     RivalPointer::StaticType();
     CatchMoment::StaticType();
+    TapTimingView::StaticType();
 }
 
 }  // namespace rc
