@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "game/Gameplay/MBattleController.hpp"
@@ -39,8 +40,8 @@ std::optional<Vec2> RivalPointer::EdgePoint(const Vec3& viewport, Vec2 size, flo
     // Straight behind: the way back is down the screen.
     if (d.x == 0 && d.y == 0) d = Vec2{0, -1};
     const Vec2 box{std::max(half.x - margin, 0.0f), std::max(half.y - margin, 0.0f)};
-    const float sx = d.x != 0 ? box.x / std::abs(d.x) : INFINITY;
-    const float sy = d.y != 0 ? box.y / std::abs(d.y) : INFINITY;
+    const float sx = d.x != 0 ? box.x / std::abs(d.x) : std::numeric_limits<float>::infinity();
+    const float sy = d.y != 0 ? box.y / std::abs(d.y) : std::numeric_limits<float>::infinity();
     const float s = std::min(sx, sy);
     angle = std::atan2(d.y, d.x) * 180.0f / std::numbers::pi_v<float> - 90.0f;
     return Vec2{d.x * s, d.y * s};
