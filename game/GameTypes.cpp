@@ -71,6 +71,10 @@
 #include "game/Editor/BattleSceneEditorTest.hpp"
 #include "game/Editor/EditorTestUI.hpp"
 #include "game/Editor/TestUI.hpp"
+#include "game/UI/Widget/BattleTipsCtrl.hpp"
+#include "game/UI/Widget/CatchMoment.hpp"
+#include "game/UI/Widget/RivalPointer.hpp"
+#include "game/UI/TapTiming/TapTimingView.hpp"
 
 namespace rc {
 
@@ -169,6 +173,10 @@ void RegisterGameTypes() {
     MBattleSceneEditorTest::StaticType();
     MEditorTestUI::StaticType();
     TestUI::StaticType();
+    BattleTipsCtrl::StaticType();
+    RivalPointer::StaticType();
+    CatchMoment::StaticType();
+    TapTimingView::StaticType();
 }
 
 }  // namespace rc

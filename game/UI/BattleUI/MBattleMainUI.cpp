@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/platform/Log.hpp"
+#include "framework/Localization/Localization.hpp"
 #include "framework/Utils/TextForm.hpp"
 #include "game/Battle/BattleSceneViewController.hpp"
 #include "game/DataAnalyse/Analytics.hpp"
@@ -18,7 +19,8 @@ void MBattleMainUI::DeclareFields(FieldList<MBattleMainUI>& f) {
         .Add("finger", &MBattleMainUI::finger)
         .Add("addNumToast", &MBattleMainUI::addNumToast)
         .Add("minusNumToast", &MBattleMainUI::minusNumToast)
-        .Add("teach", &MBattleMainUI::teach);
+        .Add("teach", &MBattleMainUI::teach)
+        .Add("tips", &MBattleMainUI::tips);
 }
 
 void MBattleMainUI::setUiListener(IBattleMainUI* listener) {
@@ -117,6 +119,21 @@ void MBattleMainUI::OnBattleStart() {
     BattleController* controller = m_BattleController.get();
     Analytics::ReportGameStarted(controller ? controller->level() : m_Level);
     Log::Info(fmt::format("game start level：{0}  ", Game::s_CurLevel()));
+    ShowStartTip();
+}
+
+void MBattleMainUI::ShowStartTip() {
+    BattleTipsCtrl* t = tips.get();
+    auto* level = dynamic_cast<MBattleController*>(m_BattleController.get());
+    if (!t || !level || !level->firstTimeLevel()) return;
+    ToastTips* toast = t->ShowTips(startTipsId, startTipsPriority,
+                                   Localization::instance().GetValue(startTipsKey));
+    if (toast) StartRoutine(HideTipLater(startTipsId, toast->showTime));
+}
+
+Routine MBattleMainUI::HideTipLater(std::string tipsId, float seconds) {
+    co_await WaitForSeconds{seconds};
+    if (BattleTipsCtrl* t = tips.get()) t->HideTips(tipsId);
 }
 
 void MBattleMainUI::HidePlayerInfo(RoleEntity* role) {

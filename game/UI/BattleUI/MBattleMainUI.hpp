@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "engine/core/Routine.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/UI/JoyPad.hpp"
 #include "framework/UI/NumShow.hpp"
@@ -10,6 +12,7 @@
 #include "game/UI/BattleUI/BattleAttackBtn.hpp"
 #include "game/UI/BattleUI/BattleMainUI.hpp"
 #include "game/UI/Teach/Teach.hpp"
+#include "game/UI/Widget/BattleTipsCtrl.hpp"
 
 namespace rc {
 
@@ -62,6 +65,13 @@ class MBattleMainUI : public BattleMainUI, public IMBattleController {
     // The first play of level 1 points at the player character, the game standing still,
     // until the level starts.
     Ref<Teach> teach;
+    // The level's tips; the first play of a level opens with what to do.
+    Ref<BattleTipsCtrl> tips;
+
+    static constexpr const char* startTipsId = "chase";
+    static constexpr int startTipsPriority = 1;
+    // The localization key of the opening tip.
+    static constexpr const char* startTipsKey = "toast_sample";
 
     // Where a won level's score appears over the player character and how far it rises, in
     // UI units (reference pixels).
@@ -70,6 +80,8 @@ class MBattleMainUI : public BattleMainUI, public IMBattleController {
 
   private:
     void ShowTeach(BattleController* controller);
+    void ShowStartTip();
+    Routine HideTipLater(std::string tipsId, float seconds);
 
     Ref<IMBattleUI> m_MainUIListener;
 };
