@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Context.hpp"
+
 namespace rc {
 
 namespace {
@@ -18,10 +20,11 @@ Table Defaults() {
     return t;
 }
 
-Table& table() {
-    static Table t = Defaults();
-    return t;
-}
+struct LayerNames {
+    Table table = Defaults();
+};
+
+Table& table() { return Context::Current<LayerNames>().table; }
 
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);

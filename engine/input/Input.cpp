@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/platform/Context.hpp"
+
 namespace rc {
 
 namespace {
@@ -34,8 +36,7 @@ KeyCode KeyCodeFromName(std::string_view name) {
 std::string_view KeyCodeName(KeyCode key) { return kKeyNames[KeyIndex(key)]; }
 
 Input::State& Input::state() {
-    static State s;
-    return s;
+    return Context::Current<State>();
 }
 
 Vec2 Input::mousePosition() { return state().mouse; }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Log.hpp"
 
@@ -293,8 +294,7 @@ struct PrefsState {
 };
 
 PrefsState& State() {
-    static PrefsState state;
-    return state;
+    return Context::Current<PrefsState>();
 }
 
 fs::path ResolveStorePath() {
