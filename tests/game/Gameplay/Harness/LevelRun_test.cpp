@@ -143,10 +143,8 @@ class DeviceJoypadTest : public test::EngineTest {
   protected:
     DeviceJoypadTest() {
         RegisterGameTypes();
-        Input::Reset();
         built = pad.Build(harness.node());
     }
-    ~DeviceJoypadTest() override { Input::Reset(); }
     // One frame with the mouse at `at` (held or not), and what the pad hands the harness.
     JoypadOp Frame(Vec2 at, bool held) {
         Input::BeginFrame();  // as the window does before it feeds the frame's events
