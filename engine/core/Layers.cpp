@@ -24,7 +24,9 @@ struct LayerNames {
     Table table = Defaults();
 };
 
-Table& table() { return Context::Current<LayerNames>().table; }
+Table& table() {
+    return Context::Current<LayerNames>().table;
+}
 
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
