@@ -56,7 +56,6 @@ void BM_LongestRunnerTrackBotFrames(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / "roadchase-bench-runner-frames";
     HostOptions host;
     host.dataDir = dir;
-    PrepareRun(host);
     RegisterGameTypes();
     int64_t frames = 0;
     int runs = 0, finished = 0;
@@ -66,6 +65,7 @@ void BM_LongestRunnerTrackBotFrames(benchmark::State& state) {
         Application::ClearQuit();
         auto clock = std::make_shared<VirtualClock>();
         auto engine = std::make_unique<Engine>(clock);
+        PrepareRun(host);
         RunnerRunOptions options;
         options.trackId = RunnerTrackCount();
         options.driver = RunnerRunOptions::Driver::Bot;

@@ -12,6 +12,10 @@ if(ROADCHASE_SANITIZE)
                                               -fno-sanitize-recover=undefined)
   target_link_options(rc_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(ROADCHASE_TSAN)
+  target_compile_options(rc_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(rc_options INTERFACE -fsanitize=thread)
+endif()
 if(ROADCHASE_FUZZ)
   # Clang 14 cannot emit coroutines with fuzzer coverage and the indirect-call "function"
   # check together ("Cannot represent a difference across sections"); that one check goes.

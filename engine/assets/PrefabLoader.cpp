@@ -13,6 +13,7 @@
 #include "engine/assets/Resources.hpp"
 #include "engine/core/JsonPointer.hpp"
 #include "engine/core/Layers.hpp"
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Log.hpp"
 
@@ -52,9 +53,11 @@ std::string Clean(std::string_view what) {
 
 // The store paths of the prefabs being loaded, outermost first. Loading one of them again
 // from inside itself is a cycle.
+struct LoadStackState {
+    std::vector<std::string> stack;
+};
 std::vector<std::string>& LoadStack() {
-    static std::vector<std::string> stack;
-    return stack;
+    return Context::Current<LoadStackState>().stack;
 }
 
 class StackEntry {

@@ -4,12 +4,15 @@
 
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 #include <system_error>
 #include <utility>
 
 #include "engine/assets/Prefab.hpp"
 #include "engine/assets/PrefabLoader.hpp"
 #include "engine/assets/TextAsset.hpp"
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Log.hpp"
 
@@ -41,25 +44,62 @@ std::shared_ptr<Asset> LoadText(const fs::path& file, std::string_view) {
     return std::make_shared<TextAsset>(std::move(*text));
 }
 
-struct Store {
-    Store() {
+// What the asset kinds are is the program's, registered at start-up: the same for every
+// engine, on every thread.
+struct Kinds {
+    Kinds() {
         kinds.emplace(std::type_index(typeid(Prefab)), Kind{{".prefab"}, &PrefabLoader::FromFile});
         kinds.emplace(std::type_index(typeid(TextAsset)),
                       Kind{{".txt", ".json", ".bytes"}, &LoadText});
     }
 
-    fs::path rootOverride;
-    std::optional<fs::path> generatedRoot;
-    // The root the cached assets came from; a different effective root empties the cache.
-    fs::path cachedRoot;
+    std::shared_mutex mutex;
     std::map<std::type_index, Kind> kinds;
     std::map<std::type_index, Members> members;
+};
+
+Kinds& kinds() {
+    static Kinds k;
+    return k;
+}
+
+// Copies, so a loader may register kinds or load other assets while it runs.
+std::optional<Kind> KindOf(std::type_index type) {
+    Kinds& k = kinds();
+    std::shared_lock lock(k.mutex);
+    const auto it = k.kinds.find(type);
+    if (it == k.kinds.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<Members> MembersOf(std::type_index type) {
+    Kinds& k = kinds();
+    std::shared_lock lock(k.mutex);
+    const auto it = k.members.find(type);
+    if (it == k.members.end()) return std::nullopt;
+    return it->second;
+}
+
+// Where the store is: the program's choice, which every engine it makes starts with.
+struct StoreRoots {
+    static constexpr bool kInherited = true;
+    fs::path rootOverride;
+    std::optional<fs::path> generatedRoot;
+};
+
+StoreRoots& roots() {
+    return Context::Current<StoreRoots>();
+}
+
+// What has been loaded from the store: each engine's own.
+struct Store {
+    // The root the cached assets came from; a different effective root empties the cache.
+    fs::path cachedRoot;
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<Asset>, std::less<>> cache;
 };
 
 Store& store() {
-    static Store s;
-    return s;
+    return Context::Current<Store>();
 }
 
 // The store path in canonical form ("A/B/C": no empty or "." segments), or nullopt when
@@ -165,12 +205,10 @@ struct Member {
 // The member of a container that `path` (in canonical form) names, when the type has
 // containers and the container holds it.
 std::optional<Member> FindMember(const std::string& path, std::type_index type) {
-    Store& s = store();
-    const auto it = s.members.find(type);
+    const auto found = MembersOf(type);
     const size_t slash = path.rfind('/');
-    if (it == s.members.end() || slash == std::string::npos) return std::nullopt;
-    // Copied: loading the container may register kinds.
-    const Members members = it->second;
+    if (!found || slash == std::string::npos) return std::nullopt;
+    const Members& members = *found;
     const std::string containerPath = path.substr(0, slash);
     const auto container = Resources::Load(containerPath, members.container);
     if (!container) return std::nullopt;
@@ -184,17 +222,17 @@ std::optional<Member> FindMember(const std::string& path, std::type_index type) 
 }  // namespace
 
 void Resources::SetRoot(fs::path root) {
-    store().rootOverride = std::move(root);
+    roots().rootOverride = std::move(root);
     CurrentRoot();
 }
 
 void Resources::SetGeneratedRoot(std::optional<fs::path> root) {
-    store().generatedRoot = std::move(root);
+    roots().generatedRoot = std::move(root);
     store().cache.clear();
 }
 
 fs::path Resources::generatedRoot() {
-    const Store& s = store();
+    const StoreRoots& s = roots();
     if (s.generatedRoot) return *s.generatedRoot;
 #ifdef ROADCHASE_GENERATED_ASSETS_DIR
     return fs::path(ROADCHASE_GENERATED_ASSETS_DIR);
@@ -204,7 +242,7 @@ fs::path Resources::generatedRoot() {
 }
 
 fs::path Resources::root() {
-    const Store& s = store();
+    const StoreRoots& s = roots();
     if (!s.rootOverride.empty()) return s.rootOverride;
     const char* env = std::getenv("ROADCHASE_ASSETS");
     if (env && *env) return fs::path(env);
@@ -212,12 +250,11 @@ fs::path Resources::root() {
 }
 
 std::optional<Resources::Location> Resources::Locate(std::string_view path, std::type_index type) {
-    Store& s = store();
-    const auto kind = s.kinds.find(type);
-    if (kind == s.kinds.end()) return std::nullopt;
+    const auto kind = KindOf(type);
+    if (!kind) return std::nullopt;
     const auto normal = Normalise(path);
     if (!normal) return std::nullopt;
-    if (auto own = Find(Candidates(*normal, kind->second), kind->second, CurrentRoot())) return own;
+    if (auto own = Find(Candidates(*normal, *kind), *kind, CurrentRoot())) return own;
     if (auto member = FindMember(*normal, type)) return std::move(member->location);
     return std::nullopt;
 }
@@ -228,16 +265,15 @@ bool Resources::Exists(std::string_view path, std::type_index type) {
 
 std::shared_ptr<Asset> Resources::Load(std::string_view path, std::type_index type) {
     Store& s = store();
-    const auto kindIt = s.kinds.find(type);
-    if (kindIt == s.kinds.end()) {
+    const auto found = KindOf(type);
+    if (!found) {
         Log::Error(fmt::format("Resources::Load(\"{}\"): no loader is registered for type {}", path,
                                type.name()));
         return nullptr;
     }
     const auto normal = Normalise(path);
     if (!normal) return nullptr;
-    // Copied: a loader may register kinds or load other assets while it runs.
-    const Kind kind = kindIt->second;
+    const Kind& kind = *found;
     const fs::path root = CurrentRoot();
     const auto candidates = Candidates(*normal, kind);
     for (const auto& candidate : candidates)
@@ -267,9 +303,12 @@ void Resources::RegisterLoader(std::type_index type, std::vector<std::string> ex
     }
     for (auto& e : extensions)
         if (!e.empty() && e.front() != '.') e.insert(e.begin(), '.');
-    Store& s = store();
-    s.kinds.insert_or_assign(type, Kind{std::move(extensions), std::move(loader)});
-    std::erase_if(s.cache, [&](const auto& entry) { return entry.first.second == type; });
+    {
+        Kinds& k = kinds();
+        std::unique_lock lock(k.mutex);
+        k.kinds.insert_or_assign(type, Kind{std::move(extensions), std::move(loader)});
+    }
+    std::erase_if(store().cache, [&](const auto& entry) { return entry.first.second == type; });
 }
 
 void Resources::RegisterMembers(std::type_index type, std::type_index containerType,
@@ -279,9 +318,12 @@ void Resources::RegisterMembers(std::type_index type, std::type_index containerT
                                type.name()));
         return;
     }
-    Store& s = store();
-    s.members.insert_or_assign(type, Members{containerType, std::move(getter)});
-    std::erase_if(s.cache, [&](const auto& entry) { return entry.first.second == type; });
+    {
+        Kinds& k = kinds();
+        std::unique_lock lock(k.mutex);
+        k.members.insert_or_assign(type, Members{containerType, std::move(getter)});
+    }
+    std::erase_if(store().cache, [&](const auto& entry) { return entry.first.second == type; });
 }
 
 void Resources::ClearCache() {

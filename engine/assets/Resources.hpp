@@ -24,7 +24,10 @@ namespace rc {
 // A missing asset gives null without a log line: callers decide what a miss means. A path
 // that would leave the store (an absolute path, a ".." segment, a backslash, a NUL) is
 // treated as missing; so is a file that a symbolic link in the store leads out of the root,
-// with an error line, as that is a fault of the store. Main thread only, like the scene graph.
+// with an error line, as that is a fault of the store. The roots and the cache are the current
+// engine's (engine/platform/Context.hpp): an engine starts with nothing cached and with the
+// roots in force where it was made, and uses them on its own thread, like its scene graph.
+// The loaders are the program's, shared by every engine.
 class Resources {
   public:
     // Builds an asset from its file; `storePath` is the path without extension it is

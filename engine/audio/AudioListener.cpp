@@ -7,19 +7,22 @@
 #include <vector>
 
 #include "engine/core/Node.hpp"
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Log.hpp"
 
 namespace rc {
 
 namespace {
 
-// Enabled listeners in the order they were enabled.
-std::vector<Ref<AudioListener>>& Enabled() {
-    static std::vector<Ref<AudioListener>> list;
-    return list;
-}
+struct ListenerState {
+    // Enabled listeners in the order they were enabled.
+    std::vector<Ref<AudioListener>> enabled;
+    float volume = 1;
+};
 
-float g_volume = 1;
+std::vector<Ref<AudioListener>>& Enabled() {
+    return Context::Current<ListenerState>().enabled;
+}
 
 }  // namespace
 
@@ -48,12 +51,12 @@ AudioListener* AudioListener::main() {
 }
 
 float AudioListener::volume() {
-    return g_volume;
+    return Context::Current<ListenerState>().volume;
 }
 
 void AudioListener::setVolume(float value) {
     if (std::isnan(value)) return;
-    g_volume = std::clamp(value, 0.0f, 1.0f);
+    Context::Current<ListenerState>().volume = std::clamp(value, 0.0f, 1.0f);
 }
 
 }  // namespace rc

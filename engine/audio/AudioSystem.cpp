@@ -9,7 +9,8 @@
 namespace rc {
 
 namespace {
-AudioSystem* g_current = nullptr;
+// Per thread, like the engines the systems are added to.
+thread_local AudioSystem* g_current = nullptr;
 }  // namespace
 
 AudioDevice::~AudioDevice() = default;

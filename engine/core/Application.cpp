@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/platform/Context.hpp"
+
 #ifndef ROADCHASE_VERSION
 #define ROADCHASE_VERSION "0.0.0"
 #endif
@@ -21,8 +23,7 @@ struct AppState {
 };
 
 AppState& app() {
-    static AppState s;
-    return s;
+    return Context::Current<AppState>();
 }
 
 SystemLanguage LanguageFromEnvironment() {

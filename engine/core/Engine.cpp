@@ -6,49 +6,68 @@
 #include "engine/EngineTypes.hpp"
 #include "engine/core/Guard.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/platform/Context.hpp"
 
 namespace rc {
 
 namespace {
-Engine* g_engine = nullptr;
-// Engines alive, in creation order; the newest is current, whatever order they go in.
+thread_local Engine* t_engine = nullptr;
+// This thread's engines alive, in creation order; the newest is current, whatever order they
+// go in.
 std::vector<Engine*>& LiveEngines() {
-    static std::vector<Engine*> engines;
+    thread_local std::vector<Engine*> engines;
     return engines;
 }
 
+// Makes the newest engine left on this thread current, with its context and scene.
+void InstallNewest() {
+    t_engine = LiveEngines().empty() ? nullptr : LiveEngines().back();
+    Context::Install(t_engine ? &t_engine->context() : nullptr);
+    Scene::setCurrent(t_engine ? &t_engine->scene() : nullptr);
+}
+
 TimeState& T() {
-    static TimeState fallback;  // read before any engine exists: the zero clocks
-    return g_engine ? g_engine->time() : fallback;
+    thread_local TimeState fallback;  // read before any engine exists: the zero clocks
+    return t_engine ? t_engine->time() : fallback;
 }
 }  // namespace
 
 Engine::Engine(std::shared_ptr<ClockSource> clock)
-    : clock_(clock ? std::move(clock) : std::make_shared<SystemClock>()),
-      scene_(std::make_unique<Scene>()) {
+    : context_(std::make_unique<Context>()),
+      clock_(clock ? std::move(clock) : std::make_shared<SystemClock>()) {
+    context_->InheritFrom(Context::current());
+    // Current before the scene exists, so whatever it does at its start lands in this engine.
+    Context::Install(context_.get());
+    scene_ = std::make_unique<Scene>();
     // A scene may name any of the engine's own components, used by code or not yet.
     RegisterEngineTypes();
     scene_->setPhysics(std::make_unique<PhysicsWorld>());
     AddSystem(scene_->physics());
     LiveEngines().push_back(this);
-    g_engine = this;
-    Scene::setCurrent(scene_.get());
+    InstallNewest();
     lastClock_ = clock_->Now();
     startClock_ = lastClock_;
 }
 
 Engine::~Engine() {
-    // The scene goes first, while routines, delayed calls and the clocks still exist
-    // for the OnDestroy call-ins; its physics world goes with it.
+    // This engine is current while it goes, whichever was newest, so the OnDestroy call-ins
+    // and the services' states reach their own context. The scene goes first, while routines,
+    // delayed calls and the clocks still exist for those call-ins, and its physics world with
+    // it; then the services' states (cached templates hold components of their own).
+    t_engine = this;
+    Context::Install(context_.get());
+    Scene::setCurrent(scene_.get());
     RemoveSystem(scene_->physics());
     scene_.reset();
     invokes_.clear();
+    context_->Clear();
     std::erase(LiveEngines(), this);
-    g_engine = LiveEngines().empty() ? nullptr : LiveEngines().back();
-    Scene::setCurrent(g_engine ? &g_engine->scene() : nullptr);
+    InstallNewest();
 }
 
-Engine* Engine::current() { return g_engine; }
+Engine* Engine::current() {
+    return t_engine;
+}
 
 void Engine::AddSystem(EngineSystem* system) {
     if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end())

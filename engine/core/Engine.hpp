@@ -11,6 +11,8 @@
 
 namespace rc {
 
+class Context;
+
 // A piece of the platform the frame loop drives: input devices fill their state at the
 // start of a frame, physics steps with the fixed steps, the renderer draws at the end.
 class EngineSystem {
@@ -42,8 +44,10 @@ struct TimeState {
     int64_t waitFrame() const { return inFrame ? frameCount : frameCount - 1; }
 };
 
-// The frame loop and what it owns: the scene, the clocks, routines and delayed calls.
-// One engine is current at a time; the static facades (Time, Scene::current) read it.
+// The frame loop and what it owns: the scene, the clocks, routines, delayed calls and the
+// context the static services keep their state in. On each thread the newest engine alive is
+// current; the static facades (Time, Scene::current, Random, Input...) read it, so engines on
+// two threads run side by side without sharing any of it.
 class Engine {
 public:
     explicit Engine(std::shared_ptr<ClockSource> clock = nullptr);
@@ -51,8 +55,10 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The newest engine alive on the calling thread.
     static Engine* current();
 
+    Context& context() { return *context_; }
     Scene& scene() { return *scene_; }
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
@@ -85,6 +91,9 @@ private:
     template <class F>
     void ForEachSystem(F&& call);
 
+    // First, so it outlives everything else here: the scene's OnDestroy call-ins and the
+    // routines' frames still reach the services as they go.
+    std::unique_ptr<Context> context_;
     std::shared_ptr<ClockSource> clock_;
     std::unique_ptr<Scene> scene_;
     TimeState time_;

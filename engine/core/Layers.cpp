@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Context.hpp"
+
 namespace rc {
 
 namespace {
@@ -18,9 +20,12 @@ Table Defaults() {
     return t;
 }
 
+struct LayerNames {
+    Table table = Defaults();
+};
+
 Table& table() {
-    static Table t = Defaults();
-    return t;
+    return Context::Current<LayerNames>().table;
 }
 
 bool Fail(std::string* error, std::string message) {

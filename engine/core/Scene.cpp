@@ -10,7 +10,8 @@
 namespace rc {
 
 namespace {
-Scene* g_current = nullptr;
+// Per thread, as engines are: each thread's newest engine's scene.
+thread_local Scene* g_current = nullptr;
 }
 
 void GuardedCall(Component& c, const char* callIn, void (Component::*fn)()) {

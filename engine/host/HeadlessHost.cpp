@@ -118,15 +118,12 @@ uint64_t SceneDigest(const Engine& engine) {
 }
 
 void PrepareRun(const HostOptions& options) {
-    Log::ResetCounts();
     RegisterEngineTypes();
     if (options.assets) Resources::SetRoot(*options.assets);
     if (options.dataDir) Files::SetPersistentDataPath(*options.dataDir);
     // Checked now, so an unusable folder is said once at the start, not at the first save.
     Files::persistentDataUsable();
-    Application::ClearQuit();
     Random::InitState(options.seed);
-    Input::Reset();
 
     // Labels without a font of their own use the Chinese face, which also covers ASCII.
     if (!Text::defaultFont()) Text::setDefaultFont(Resources::Load<Font>("Font/CN"));
@@ -188,16 +185,16 @@ void RecordScene(HostReport& report, const Engine& engine) {
     report.stateDigest = SceneDigest(engine);
 }
 
-// After the engine is gone: the stored preferences are flushed, the log and the wall
-// clock read.
-void Close(HostReport& report, std::chrono::steady_clock::time_point wallStart) {
+// Once the scene is gone and while the engine's context still holds the run's services: the
+// stored preferences are flushed and the log read.
+void Close(HostReport& report) {
     PlayerPrefs::Save();
     report.dataSaved = Files::persistentDataUsable();
-    // Templates hold components; they go now rather than during static destruction.
-    Resources::ClearCache();
     report.logErrors = Log::ErrorCount();
-    report.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
@@ -208,13 +205,13 @@ HostReport RunHeadless(const HostOptions& options,
     report.scene = options.scene;
     report.seed = options.seed;
     const auto wallStart = std::chrono::steady_clock::now();
-    Application::setPlatform(RuntimePlatform::Headless);
-    PrepareRun(options);
-    std::optional<InputScriptSystem> script = LoadScript(options);
-
     auto clock = std::make_shared<VirtualClock>();
     {
+        // The engine first: the run's set-up goes into its context.
         Engine engine(clock);
+        Application::setPlatform(RuntimePlatform::Headless);
+        PrepareRun(options);
+        std::optional<InputScriptSystem> script = LoadScript(options);
         Time::setFixedDeltaTime(static_cast<float>(kFrameSeconds));
         AudioSystem audio;  // simulated: clips play for their length on the virtual clock
         engine.AddSystem(&audio);
@@ -230,8 +227,9 @@ HostReport RunHeadless(const HostOptions& options,
         }
         RecordScene(report, engine);
         engine.scene().Clear();
+        Close(report);
     }
-    Close(report, wallStart);
+    report.wallSeconds = SecondsSince(wallStart);
     return report;
 }
 
@@ -243,10 +241,10 @@ std::optional<HostReport> RunWindowed(const HostOptions& options, std::string* e
     report.scene = options.scene;
     report.seed = options.seed;
     const auto wallStart = std::chrono::steady_clock::now();
-    PrepareRun(options);
-    std::optional<InputScriptSystem> script = LoadScript(options);
     {
         Engine engine;
+        PrepareRun(options);
+        std::optional<InputScriptSystem> script = LoadScript(options);
         Time::setFixedDeltaTime(static_cast<float>(kFrameSeconds));
         std::unique_ptr<AudioSystem> audio = AudioSystem::CreateForWindow();
         engine.AddSystem(audio.get());
@@ -260,8 +258,9 @@ std::optional<HostReport> RunWindowed(const HostOptions& options, std::string* e
         RecordScene(report, engine);
         engine.scene().Clear();
         host.Detach();
+        Close(report);
     }
-    Close(report, wallStart);
+    report.wallSeconds = SecondsSince(wallStart);
     return report;
 }
 

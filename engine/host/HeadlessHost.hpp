@@ -69,7 +69,9 @@ std::string HostUsage();
 std::optional<InputScript> ReadInputScript(const std::filesystem::path& file, std::string* error);
 
 // Set-up shared by windowed and headless runs: resource store and data folder, the random
-// seed, and the physics settings as ResetPhysicsSettings leaves them.
+// seed, the labels' default font, and the physics settings as ResetPhysicsSettings leaves
+// them. Most of it is the current engine's (engine/platform/Context.hpp): call it once the
+// run's engine exists, and a fresh engine needs nothing else reset.
 void PrepareRun(const HostOptions& options);
 // The physics settings of a fresh run: default gravity, layer names and the collision
 // matrix from "Settings/Layers". Game code may change them for the rest of a run.

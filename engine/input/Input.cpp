@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/platform/Context.hpp"
+
 namespace rc {
 
 namespace {
@@ -35,8 +37,7 @@ KeyCode KeyCodeFromName(std::string_view name) {
 std::string_view KeyCodeName(KeyCode key) { return kKeyNames[KeyIndex(key)]; }
 
 Input::State& Input::state() {
-    static State s;
-    return s;
+    return Context::Current<State>();
 }
 
 Vec2 Input::mousePosition() { return state().mouse; }

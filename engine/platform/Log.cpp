@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/platform/Context.hpp"
+
 namespace rc {
 
 namespace {
@@ -23,8 +25,6 @@ struct LogState {
     std::vector<std::shared_ptr<SinkEntry>> sinks;
     int nextSinkId = 1;
     std::atomic<bool> console{true};
-    std::atomic<int> errors{0};
-    std::atomic<int> warnings{0};
 };
 
 LogState& State() {
@@ -32,14 +32,25 @@ LogState& State() {
     return state;
 }
 
+// The counts are the current engine's, so a run's report counts its own records; where the
+// records go (the console, the sinks) is the process's.
+struct LogCounts {
+    std::atomic<int> errors{0};
+    std::atomic<int> warnings{0};
+};
+
+LogCounts& Counts() {
+    return Context::Current<LogCounts>();
+}
+
 }  // namespace
 
 void Log::Write(LogSeverity severity, std::string_view message) {
     LogState& state = State();
     if (severity == LogSeverity::Error) {
-        state.errors.fetch_add(1, std::memory_order_relaxed);
+        Counts().errors.fetch_add(1, std::memory_order_relaxed);
     } else if (severity == LogSeverity::Warning) {
-        state.warnings.fetch_add(1, std::memory_order_relaxed);
+        Counts().warnings.fetch_add(1, std::memory_order_relaxed);
     }
     if (state.console.load(std::memory_order_relaxed)) {
         std::string line;
@@ -70,16 +81,16 @@ void Log::Write(LogSeverity severity, std::string_view message) {
 }
 
 int Log::ErrorCount() {
-    return State().errors.load(std::memory_order_relaxed);
+    return Counts().errors.load(std::memory_order_relaxed);
 }
 
 int Log::WarningCount() {
-    return State().warnings.load(std::memory_order_relaxed);
+    return Counts().warnings.load(std::memory_order_relaxed);
 }
 
 void Log::ResetCounts() {
-    State().errors.store(0, std::memory_order_relaxed);
-    State().warnings.store(0, std::memory_order_relaxed);
+    Counts().errors.store(0, std::memory_order_relaxed);
+    Counts().warnings.store(0, std::memory_order_relaxed);
 }
 
 int Log::AddSink(Sink sink) {

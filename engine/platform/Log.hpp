@@ -15,8 +15,9 @@ struct LogRecord {
 };
 
 // The platform log. Every record goes to the registered sinks and, unless disabled, to stderr
-// as one "[severity] message" line. Meant for the main thread; the counters are atomic so a
-// worker that logs does not tear them, but sinks are called on the writer's thread.
+// as one "[severity] message" line. The sinks and the console are the process's, so engines
+// on other threads write to them too, and sinks are called on the writer's thread; the counts
+// are each engine's own.
 class Log {
   public:
     using Sink = std::function<void(const LogRecord&)>;
@@ -26,7 +27,8 @@ class Log {
     static void Warning(std::string_view message) { Write(LogSeverity::Warning, message); }
     static void Error(std::string_view message) { Write(LogSeverity::Error, message); }
 
-    // Records written at that severity since start-up or the last ResetCounts().
+    // Records written at that severity in the current engine's context (engine/platform/
+    // Context.hpp) since it began or the last ResetCounts().
     static int ErrorCount();
     static int WarningCount();
     static void ResetCounts();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Log.hpp"
 
 namespace rc {
@@ -81,8 +82,7 @@ bool RandomGenerator::setState(const RandomState& state) {
 }
 
 RandomGenerator& Random::Generator() {
-    static RandomGenerator generator;
-    return generator;
+    return Context::Current<RandomGenerator>();
 }
 
 }  // namespace rc

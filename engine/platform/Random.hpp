@@ -40,8 +40,9 @@ class RandomGenerator {
     RandomState state_;
 };
 
-// The engine's one shared generator (main thread). It starts seeded with
-// RandomGenerator::kDefaultSeed, so runs are deterministic unless InitState is called.
+// The engine's one shared generator, kept in the current engine's context. Each engine's
+// starts seeded with RandomGenerator::kDefaultSeed, so runs are deterministic unless
+// InitState is called.
 class Random {
   public:
     static void InitState(std::uint32_t seed) { Generator().Seed(seed); }

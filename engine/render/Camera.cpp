@@ -6,15 +6,18 @@
 #include <stdexcept>
 
 #include "engine/core/Node.hpp"
+#include "engine/platform/Context.hpp"
 #include "engine/window/Screen.hpp"
 
 namespace rc {
 
 namespace {
 
+struct RegistryState {
+    std::vector<Camera*> cameras;
+};
 std::vector<Camera*>& registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    return Context::Current<RegistryState>().cameras;
 }
 
 struct ClearFlagName {

@@ -6,15 +6,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/platform/Context.hpp"
+
 namespace rc {
 
 namespace {
 
 constexpr std::array<const char*, 3> kLightTypeNames = {"Spot", "Directional", "Point"};
 
+struct RegistryState {
+    std::vector<Light*> lights;
+};
 std::vector<Light*>& registry() {
-    static std::vector<Light*> lights;
-    return lights;
+    return Context::Current<RegistryState>().lights;
 }
 
 }  // namespace

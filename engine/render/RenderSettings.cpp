@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/Context.hpp"
+
 namespace rc {
 
 namespace {
@@ -15,8 +17,7 @@ struct Settings {
 };
 
 Settings& settings() {
-    static Settings s;
-    return s;
+    return Context::Current<Settings>();
 }
 
 }  // namespace

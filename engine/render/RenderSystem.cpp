@@ -2,13 +2,17 @@
 
 #include <vector>
 
+#include "engine/platform/Context.hpp"
+
 namespace rc {
 
 namespace {
 // Live systems, newest last; any of them may go first.
+struct LiveState {
+    std::vector<RenderSystem*> systems;
+};
 std::vector<RenderSystem*>& live() {
-    static std::vector<RenderSystem*> systems;
-    return systems;
+    return Context::Current<LiveState>().systems;
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "engine/assets/Resources.hpp"
 #include "engine/core/Node.hpp"
+#include "engine/platform/Context.hpp"
 #include "engine/render/Model.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 
@@ -17,9 +18,11 @@ namespace {
 [[maybe_unused]] const TypeInfo* const kTypes[] = {
     &MeshFilter::StaticType(), &MeshRenderer::StaticType(), &SpriteRenderer::StaticType()};
 
+struct RegistryState {
+    std::vector<Renderer*> renderers;
+};
 std::vector<Renderer*>& registry() {
-    static std::vector<Renderer*> renderers;
-    return renderers;
+    return Context::Current<RegistryState>().renderers;
 }
 
 // The world box around a local box carried by `m`.

@@ -6,19 +6,32 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Log.hpp"
 
 namespace rc {
+
+namespace {
+// SDL_ttf counts its starts in a plain integer and opens every face on one FreeType library,
+// which may not open or close two faces at once; a face once open is used by one engine only.
+std::mutex& LibraryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+}  // namespace
 
 struct FontFace::State {
     TTF_Font* font = nullptr;
     std::unordered_map<char32_t, GlyphMetrics> metrics;
     std::unordered_map<char32_t, GlyphImage> images;
     ~State() {
-        if (font) TTF_CloseFont(font);
+        if (!font) return;
+        std::lock_guard lock(LibraryMutex());
+        TTF_CloseFont(font);
     }
 };
 
@@ -33,21 +46,25 @@ struct FontEntry {
 };
 
 struct FontLibrary {
+    // Each engine's library starts SDL_ttf once more and stops it once when it goes, so the
+    // faces of one engine never outlive the library another still uses.
     FontLibrary() {
-        if (TTF_WasInit() == 0 && TTF_Init() != 0)
-            Log::Error(fmt::format("text: SDL_ttf did not start: {}", TTF_GetError()));
-        else
+        std::unique_lock lock(LibraryMutex());
+        if (TTF_Init() != 0) {
+            const std::string why = TTF_GetError();
+            lock.unlock();
+            Log::Error(fmt::format("text: SDL_ttf did not start: {}", why));
+        } else {
             started = true;
+        }
     }
     ~FontLibrary() {
         entries.clear();
+        std::lock_guard lock(LibraryMutex());
         if (started) TTF_Quit();
     }
 
-    static FontLibrary& Get() {
-        static FontLibrary library;
-        return library;
-    }
+    static FontLibrary& Get() { return Context::Current<FontLibrary>(); }
 
     FontFace* Face(const std::shared_ptr<Font>& font, int pixelSize, FontStyle style) {
         if (!font || !started) return nullptr;
@@ -70,7 +87,11 @@ struct FontLibrary {
 
         SDL_RWops* rw =
             SDL_RWFromConstMem(entry.bytes.data(), static_cast<int>(entry.bytes.size()));
-        TTF_Font* ttf = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+        TTF_Font* ttf = nullptr;
+        if (rw) {
+            std::lock_guard lock(LibraryMutex());
+            ttf = TTF_OpenFontRW(rw, 1, pixelSize);
+        }
         if (!ttf) {
             if (!entry.reportedFailure)
                 Log::Error(fmt::format("text: font \"{}\" cannot be opened: {}", font->path(),

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Node.hpp"
+#include "engine/platform/Context.hpp"
 #include "engine/ui/CanvasScaler.hpp"
 #include "engine/ui/LayoutGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -12,9 +13,11 @@
 namespace rc {
 
 namespace {
+struct RegistryState {
+    std::vector<Canvas*> canvases;
+};
 std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
+    return Context::Current<RegistryState>().canvases;
 }
 
 bool Near(float a, float b) {

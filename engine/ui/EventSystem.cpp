@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/Context.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasDrawSource.hpp"
@@ -9,13 +10,17 @@
 namespace rc {
 
 namespace {
+struct RaycastersState {
+    std::vector<BaseRaycaster*> list;
+};
 std::vector<BaseRaycaster*>& Raycasters() {
-    static std::vector<BaseRaycaster*> list;
-    return list;
+    return Context::Current<RaycastersState>().list;
 }
+struct SystemsState {
+    std::vector<EventSystem*> list;
+};
 std::vector<EventSystem*>& Systems() {
-    static std::vector<EventSystem*> list;
-    return list;
+    return Context::Current<SystemsState>().list;
 }
 }  // namespace
 

@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/Node.hpp"
+#include "engine/platform/Context.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 
 namespace rc {
 
 namespace {
+struct DefaultFontState {
+    std::shared_ptr<Font> font;
+};
 std::shared_ptr<Font>& DefaultFont() {
-    static std::shared_ptr<Font> font;
-    return font;
+    return Context::Current<DefaultFontState>().font;
 }
 }  // namespace
 

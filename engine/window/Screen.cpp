@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Log.hpp"
 
 namespace rc {
@@ -20,8 +21,7 @@ struct ScreenState {
 };
 
 ScreenState& state() {
-    static ScreenState s;
-    return s;
+    return Context::Current<ScreenState>();
 }
 
 }  // namespace

@@ -122,6 +122,10 @@ void WindowHost::Attach(Engine& engine) {
     }
     Detach();
     engine_ = &engine;
+    // What Screen says is the engine's own: it is told the window's again.
+    UpdateGeometry();
+    Screen::ReportFullScreen(window_->fullscreen());
+    Screen::SetDpi(window_->dpi());
     // Input first, so every other system and call-in of the frame sees this frame's input.
     engine.AddSystem(events_.get());
     renderer_ = std::make_unique<RenderSystem>(engine, device_.get());

@@ -6,19 +6,26 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Node.hpp"
+#include "engine/platform/Context.hpp"
 #include "framework/Utils/GameDebug.hpp"
 
 namespace rc {
 
-Ref<DoActionDelay> DoActionDelay::m_Instance;
+namespace {
+// One per engine: the delayed actions run on the frames of the engine that asked for them.
+struct SharedDelay {
+    Ref<DoActionDelay> instance;
+};
+}  // namespace
 
 DoActionDelay* DoActionDelay::instance() {
-    if (DoActionDelay* live = m_Instance.get()) return live;
+    Ref<DoActionDelay>& shared = Context::Current<SharedDelay>().instance;
+    if (DoActionDelay* live = shared.get()) return live;
     // Without a scene there is no frame loop to run the action; Create has said so.
     Node* node = Node::Create("DelayAction");
     if (!node) return nullptr;
-    m_Instance = Ref<DoActionDelay>(node->AddComponent<DoActionDelay>());
-    return m_Instance.get();
+    shared = Ref<DoActionDelay>(node->AddComponent<DoActionDelay>());
+    return shared.get();
 }
 
 void DoActionDelay::DelayAction(float time, std::function<void()> _action) {

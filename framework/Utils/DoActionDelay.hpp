@@ -41,7 +41,6 @@ class DoActionDelay : public Component {
     // due run in the same pass.
     void CheckDelayAction();
 
-    static Ref<DoActionDelay> m_Instance;
     std::vector<DelayActionStruct> m_DelayActions;
 };
 

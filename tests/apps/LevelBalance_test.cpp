@@ -29,7 +29,6 @@ class LevelBalanceTest : public ::testing::Test {
         PlayerPrefs::SetStorePath("");
         Files::SetPersistentDataPath("");
         Localization::ResetInstance();
-        Screen::Reset();
     }
     // One start of the program on the test's data folder, as `--levels N --bot ...`.
     nlohmann::json Run(GameRunOptions::Bot bot, int levels) {

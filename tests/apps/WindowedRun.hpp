@@ -26,11 +26,6 @@ class WindowedRunTest : public ::testing::Test {
         display_ = VirtualDisplay::Start(1024, 1024, &error);
         if (!display_ && !std::getenv("DISPLAY")) GTEST_SKIP() << "no X server: " << error;
     }
-    // The window leaves its look and size behind for whatever runs next.
-    void TearDown() override {
-        RenderSettings::Reset();
-        Screen::Reset();
-    }
 
     std::filesystem::path screenshot() const { return dir.path() / "shot.png"; }
     // The screenshot decoded; nullopt (with a test failure) when it is missing or broken.

@@ -314,14 +314,7 @@ TEST_F(AnimatorTest, ADisabledAnimatorStandsStill) {
 
 class AnimatorControllerStoreTest : public EngineTest {
   protected:
-    void SetUp() override {
-        Resources::SetRoot(store_.path());
-        Resources::ClearCache();
-    }
-    void TearDown() override {
-        Resources::SetRoot({});
-        Resources::ClearCache();
-    }
+    void SetUp() override { Resources::SetRoot(store_.path()); }
     void Write(const std::string& storeFile, std::string_view text) {
         const auto file = store_.path() / storeFile;
         ASSERT_TRUE(Files::CreateDirectories(file.parent_path()));

@@ -23,13 +23,7 @@ class AssetTest : public EngineTest {
   protected:
     void SetUp() override {
         RegisterPrefabTestTypes();
-        LayerMask::Reset();
         Resources::SetRoot(FixtureStore());
-        Resources::ClearCache();
-    }
-    void TearDown() override {
-        Resources::SetRoot({});
-        Resources::ClearCache();
     }
 
     // Writes a file of a temporary store, making its folders.

@@ -6,11 +6,7 @@
 namespace rc {
 namespace {
 
-class InputTest : public test::EngineTest {
-protected:
-    void SetUp() override { Input::Reset(); }
-    void TearDown() override { Input::Reset(); }
-};
+class InputTest : public test::EngineTest {};
 
 TEST_F(InputTest, ButtonsReportDownHeldAndUpForOneFrameEach) {
     Input::BeginFrame();

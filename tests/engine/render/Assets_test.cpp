@@ -148,14 +148,7 @@ TEST(MaterialTest, JsonFormAndItsErrorsNameTheKey) {
 
 class RenderAssetTest : public test::EngineTest {
   protected:
-    void SetUp() override {
-        Resources::SetRoot(dir_.path());
-        Resources::ClearCache();
-    }
-    void TearDown() override {
-        Resources::SetRoot({});
-        Resources::ClearCache();
-    }
+    void SetUp() override { Resources::SetRoot(dir_.path()); }
     void Write(const std::string& storeFile, std::string_view bytes) {
         const auto file = dir_.path() / storeFile;
         ASSERT_TRUE(Files::CreateDirectories(file.parent_path()));

@@ -20,9 +20,6 @@ void ExpectNear(const Vec3& a, const Vec3& b, float tolerance, const std::string
 
 class CameraTest : public test::EngineTest {
   protected:
-    void SetUp() override { Screen::Reset(); }
-    void TearDown() override { Screen::Reset(); }
-
     Camera* MakeCamera(const Vec3& position, const Vec3& euler) {
         Node* n = Node::Create("Camera");
         n->setPosition(position);

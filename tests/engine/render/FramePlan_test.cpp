@@ -21,15 +21,6 @@ namespace {
 
 class FramePlanTest : public test::EngineTest {
   protected:
-    void SetUp() override {
-        Screen::Reset();
-        RenderSettings::Reset();
-    }
-    void TearDown() override {
-        Screen::Reset();
-        RenderSettings::Reset();
-    }
-
     Camera* MakeCamera(const std::string& name, float depth) {
         Node* n = Node::Create(name);
         n->setPosition({0, 0, -10});

@@ -270,7 +270,6 @@ class ModelRendererTest : public test::EngineTest {
           "children": [{"name": "Fallback"}]})"));
         Resources::SetRoot(dir_.path());
     }
-    ~ModelRendererTest() override { Resources::SetRoot({}); }
     static Node* Child(Node& n, std::string_view name) {
         for (const auto& c : n.children())
             if (c->name() == name) return c.get();

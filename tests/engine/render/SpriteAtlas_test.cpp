@@ -22,14 +22,9 @@ class SpriteAtlasTest : public test::EngineTest {
   protected:
     void SetUp() override {
         Resources::SetRoot(dir_.path());
-        Resources::ClearCache();
         std::vector<uint8_t> pixels(64 * 32 * 4, 255);
         ASSERT_TRUE(Files::CreateDirectories(dir_.path() / "UI"));
         ASSERT_TRUE(WritePng(dir_.path() / "UI" / "Page.png", 64, 32, pixels.data(), true));
-    }
-    void TearDown() override {
-        Resources::SetRoot({});
-        Resources::ClearCache();
     }
     void Write(const std::string& storeFile, const std::string& text) {
         const auto file = dir_.path() / storeFile;

@@ -92,7 +92,6 @@ class VisualTest : public test::EngineTest {
         // The same pixels on every machine: Mesa's software rasteriser.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         KeepSoftwareDriverLoaded();
-        RenderSettings::Reset();
         std::string error;
         display_ = VirtualDisplay::Start(1280, 1280, &error);
         if (!display_ && !std::getenv("DISPLAY"))
@@ -102,8 +101,6 @@ class VisualTest : public test::EngineTest {
     void TearDown() override {
         host_.reset();
         display_.reset();
-        RenderSettings::Reset();
-        Screen::Reset();
     }
 
     // Opens the window (ES asks for an OpenGL ES 3.0 context) and attaches the engine.

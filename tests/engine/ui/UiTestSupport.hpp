@@ -18,19 +18,10 @@
 
 namespace rc::test {
 
-// A scene with a screen of known size and clean input, and builders for UI trees.
+// A scene with a screen of known size and clean input (the engine's own), and builders for
+// UI trees.
 class UiTest : public EngineTest {
   protected:
-    UiTest() {
-        Screen::Reset();
-        Input::Reset();
-    }
-    ~UiTest() override {
-        scene().Clear();
-        Screen::Reset();
-        Input::Reset();
-    }
-
     // A root canvas with a raycaster; overlay unless a camera is given.
     Canvas* MakeCanvas(const std::string& name, int sortingOrder = 0, Camera* camera = nullptr) {
         Node* n = Node::Create(name);

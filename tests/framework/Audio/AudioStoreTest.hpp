@@ -32,16 +32,10 @@ class AudioStoreTest : public EngineTest {
         WriteWav(store.path() / "Scene/Battle/SceneSound/sound_win.wav", 8000, 1, 4000);
         WriteWav(store.path() / "Roles/03/Sound/sound_jump.wav", 8000, 1, 16000);
         Resources::SetRoot(store.path());
-        Resources::ClearCache();
         engine().AddSystem(&audio);
         Frames(1);  // the audio system has seen the clock once
     }
-    ~AudioStoreTest() override {
-        engine().RemoveSystem(&audio);
-        AudioListener::setVolume(1);
-        Resources::SetRoot({});
-        Resources::ClearCache();
-    }
+    ~AudioStoreTest() override { engine().RemoveSystem(&audio); }
 
     void Put(const std::string& path, const std::string& text) {
         const std::filesystem::path file = store.path() / path;

@@ -68,11 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 // unattenuated wherever the controller stands, and the copy goes back when the sound ends.
 class ShippedTemplateTest : public test::EngineTest {
   protected:
-    ShippedTemplateTest() {
-        Resources::SetRoot({});
-        Resources::ClearCache();
-        engine().AddSystem(&audio);
-    }
+    ShippedTemplateTest() { engine().AddSystem(&audio); }
     ~ShippedTemplateTest() override { engine().RemoveSystem(&audio); }
     AudioSystem audio;
 };

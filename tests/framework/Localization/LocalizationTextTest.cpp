@@ -21,7 +21,6 @@ namespace {
 class LocalizationTextTest : public test::EngineTest {
   protected:
     void SetUp() override {
-        savedLanguage_ = Application::systemLanguage();
         Application::setSystemLanguage(SystemLanguage::ChineseTraditional);
         Files::SetPersistentDataPath(temp_.path());
         PlayerPrefs::SetStorePath(temp_.path() / "prefs.json");
@@ -34,11 +33,7 @@ class LocalizationTextTest : public test::EngineTest {
     }
     void TearDown() override {
         Localization::ResetInstance();
-        Resources::SetRoot({});
-        PlayerPrefs::SetStorePath({});
-        PlayerPrefs::Reload();
         Files::SetPersistentDataPath({});
-        Application::setSystemLanguage(savedLanguage_);
     }
 
     // A label with its designed text and a localizer for `key`, enabled as a scene adds it.
@@ -56,7 +51,6 @@ class LocalizationTextTest : public test::EngineTest {
 
     test::TempDir temp_;
     LogCapture log_;
-    SystemLanguage savedLanguage_ = SystemLanguage::English;
 };
 
 TEST_F(LocalizationTextTest, KnownKeysFillTheLabelOthersLeaveItAsDesigned) {

@@ -100,7 +100,6 @@ class ResourceManagerTest : public test::EngineTest {
         Write("Data/notes.txt", "hello");
         Resources::SetRoot(store.path());
     }
-    void TearDown() override { Resources::SetRoot({}); }
 
     void Write(const std::string& path, const std::string& bytes) {
         const fs::path file = store.path() / fs::u8path(path);

@@ -32,8 +32,6 @@ class CoverBlocksInputTest : public test::EngineTest {
     CoverBlocksInputTest() {
         NormalSceneLoadingAnim::StaticType();
         MainSceneUIChangeAnim::StaticType();
-        Screen::Reset();
-        Input::Reset();
         Node* events = Node::Create("EventSystem");
         events->AddComponent<EventSystem>();
         events->AddComponent<StandaloneInputModule>();
@@ -48,11 +46,6 @@ class CoverBlocksInputTest : public test::EngineTest {
         rect->setSizeDelta({0, 0});
         b->AddComponent<Button>()->onClick().AddListener([this] { ++clicks; });
         nav = Node::Create("Nav")->AddComponent<ViewControllerNav>();
-    }
-    ~CoverBlocksInputTest() override {
-        scene().Clear();
-        Screen::Reset();
-        Input::Reset();
     }
 
     template <class T>

@@ -25,7 +25,6 @@ class RunnerTest : public EngineTest {
     RunnerTest() {
         RegisterEngineTypes();
         RegisterGameTypes();
-        Input::Reset();
         if (auto layers = Resources::Load<TextAsset>("Settings/Layers")) {
             const auto settings = nlohmann::json::parse(layers->text());
             LayerMask::Load(settings);
@@ -34,9 +33,7 @@ class RunnerTest : public EngineTest {
     }
     ~RunnerTest() override {
         engine_.reset();
-        Input::Reset();
         Physics::ResetSettings();
-        LayerMask::Reset();
     }
 
     RunnerLevel* LoadTrack(int trackId) {

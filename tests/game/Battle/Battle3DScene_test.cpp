@@ -15,8 +15,6 @@ namespace {
 
 class Battle3DSceneTest : public test::EngineTest {
   protected:
-    ~Battle3DSceneTest() override { Screen::Reset(); }
-
     // A map root with its camera on a child and the level objects under "LogicObjects".
     Battle3DScene* MakeMap() {
         auto tmpl = Node::CreateDetached("Map01");

@@ -26,7 +26,6 @@ class GameRunTest : public ::testing::Test {
         PlayerPrefs::SetStorePath("");
         Files::SetPersistentDataPath("");
         Localization::ResetInstance();
-        Screen::Reset();
     }
     nlohmann::json Run(GameRunOptions::Bot bot, int levels, bool* ok) {
         PlayerPrefs::SetStorePath(dir.path() / "prefs.json");

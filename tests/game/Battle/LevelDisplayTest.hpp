@@ -23,14 +23,8 @@ class LevelDisplayTest : public ShellTest {
 
     // The host reads the layer table before the first scene; maps name their layers.
     LevelDisplayTest() {
-        // A finger still down from another test would swallow the next press.
-        Input::Reset();
         auto layers = Resources::Load<TextAsset>("Settings/Layers");
         EXPECT_TRUE(layers && LayerMask::Load(nlohmann::json::parse(layers->text())));
-    }
-    ~LevelDisplayTest() override {
-        LayerMask::Reset();
-        Input::Reset();
     }
 
     // One frame with the mouse at `position`; `pressed` 1 presses, 0 releases the button.

@@ -28,10 +28,8 @@ class ShellTest : public EngineTest {
     ~ShellTest() override {
         // Everything that could still write goes while the paths point at the temp folder.
         engine_.reset();
-        PlayerPrefs::SetStorePath("");
         Files::SetPersistentDataPath("");
         Localization::ResetInstance();
-        Screen::Reset();
     }
 
     // The first scene, as the program starts it: creation runs at once, the rest of the

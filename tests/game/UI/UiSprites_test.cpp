@@ -52,11 +52,7 @@ void CollectSpriteNames(const nlohmann::json& j, bool underSpriteKey, std::set<s
 
 class UiSpritesTest : public test::EngineTest {
   protected:
-    UiSpritesTest() {
-        RegisterGameTypes();
-        Resources::ClearCache();
-    }
-    ~UiSpritesTest() override { Resources::ClearCache(); }
+    UiSpritesTest() { RegisterGameTypes(); }
     static fs::path Root() { return Resources::root(); }
 };
 

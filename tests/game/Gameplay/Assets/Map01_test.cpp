@@ -77,7 +77,6 @@ class Map01Test : public EngineTest {
     ~Map01Test() override {
         engine_.reset();
         Physics::ResetSettings();
-        LayerMask::Reset();
     }
 
     Node* Load(const char* path) {

@@ -114,13 +114,11 @@ TEST_F(EditorTools, TestRigidAcceleratesAlongItsOwnZWhateverItsMass) {
 class PointerSteering : public TestLevel {
   protected:
     PointerSteering() {
-        Input::Reset();
         player = AddRole<Player>("Player", {0, 0, 0}, "Player");
         steer = player->node().AddComponent<TestPlayer>();
         InitLevel(1, 99);
         Frames(1);
     }
-    ~PointerSteering() override { Input::Reset(); }
 
     // One frame with the pointer at screen x `x`, pressed or released on it as asked.
     void Frame(float x, bool press = false, bool release = false) {

@@ -39,7 +39,6 @@ class PropAssets : public EngineTest {
             EXPECT_EQ(TypeInfo::Find(type->name()), type);
         Resources::SetRoot(std::filesystem::path(ROADCHASE_TEST_FIXTURES) / "Props");
     }
-    ~PropAssets() override { Resources::SetRoot({}); }
 
     template <class T>
     static const T* Get(const Node& root, const char* path) {

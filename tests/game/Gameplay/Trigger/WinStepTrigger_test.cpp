@@ -20,8 +20,6 @@ class WinStepTriggerTest : public test::TestLevel {
         InitLevel();
     }
 
-    ~WinStepTriggerTest() override { Resources::SetRoot({}); }
-
     // A resource store that has the win effect, or lacks it.
     void UseStore(bool withWinFX) {
         if (withWinFX) {

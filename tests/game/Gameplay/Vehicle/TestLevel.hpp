@@ -44,7 +44,7 @@ class TestLevel : public EngineTest {
     static constexpr Vec3 kCarSize{2, 1, 4};
     static constexpr Vec3 kCarCenter{0, 0.5f, 0};
 
-    TestLevel() : randomState_(Random::state()), devLog_(GameDebug::developmentLog()) {
+    TestLevel() : devLog_(GameDebug::developmentLog()) {
         auto layers = Resources::Load<TextAsset>("Settings/Layers");
         EXPECT_TRUE(layers);
         if (layers) {
@@ -63,9 +63,7 @@ class TestLevel : public EngineTest {
 
     ~TestLevel() override {
         GameDebug::setDevelopmentLog(devLog_);
-        Random::setState(randomState_);
         Physics::ResetSettings();
-        LayerMask::Reset();
     }
 
     // A lane along +z at world x, with its begin and end markers at the given z unless
@@ -156,7 +154,6 @@ class TestLevel : public EngineTest {
     MBattleDataConfig* config = nullptr;
 
   private:
-    RandomState randomState_;
     bool devLog_;
 };
 

@@ -183,7 +183,6 @@ class VehicleModelTest : public test::EngineTest {
         auto layers = Resources::Load<TextAsset>("Settings/Layers");
         EXPECT_TRUE(layers && LayerMask::Load(nlohmann::json::parse(layers->text())));
     }
-    ~VehicleModelTest() override { LayerMask::Reset(); }
 };
 
 TEST_F(VehicleModelTest, PaintTintsOnlyThePaintOfItsOwnInstance) {

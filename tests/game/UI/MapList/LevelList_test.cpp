@@ -32,7 +32,6 @@ std::shared_ptr<MapListItemData> Item(int level, bool active, int star) {
 class LevelListTest : public test::ShellTest {
   protected:
     void SetUp() override {
-        Input::Reset();
         game = Boot();
         ASSERT_NE(game, nullptr);
         Frames(240);
@@ -65,9 +64,6 @@ class LevelListTest : public test::ShellTest {
         for (const auto& s : item->stars) n += s && s->activeSelf() ? 1 : 0;
         return n;
     }
-
-    // Nothing here starts an input frame: what a test fed would stay for the next.
-    void TearDown() override { Input::Reset(); }
 
     MGame* game = nullptr;
     MBattleSceneViewController* level = nullptr;
@@ -189,7 +185,6 @@ TEST_F(LevelListTest, EachBonusRunButtonOpensItsTrack) {
     ASSERT_NE(bonus, nullptr) << "the bonus run is the display on screen";
     ASSERT_NE(bonus->level(), nullptr);
     EXPECT_EQ(bonus->level()->trackId(), 2);
-    LayerMask::Reset();
 }
 
 TEST_F(LevelListTest, BackReturnsToTheLevelsInterface) {

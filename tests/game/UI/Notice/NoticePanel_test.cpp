@@ -27,7 +27,6 @@ class NoticePanelTest : public test::EngineTest {
         RegisterGameTypes();
         PlayerPrefs::SetStorePath(dir.path() / "prefs.json");
         Localization::ResetInstance();
-        Resources::SetRoot({});
         engine().AddSystem(&audio);
         panel = Build();
         box_ = panel->node().Find("Box");

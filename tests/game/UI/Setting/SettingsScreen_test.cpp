@@ -17,7 +17,6 @@ namespace {
 class SettingsScreenTest : public test::ShellTest {
   protected:
     void SetUp() override {
-        Input::Reset();
         PlayerPrefs::SetString(Localization::LanguageType_Key, "CN");
         game = Boot();
         ASSERT_NE(game, nullptr);
@@ -28,8 +27,6 @@ class SettingsScreenTest : public test::ShellTest {
         ASSERT_NE(ui, nullptr);
         ASSERT_NE(ui->panel(), nullptr);
     }
-    // Nothing here starts an input frame: what a test fed would stay for the next.
-    void TearDown() override { Input::Reset(); }
     // The text of the label at `path` under the level's interface panel.
     std::string UiLabel(const char* path) const {
         Node* n = ui->panel()->node().Find(path);
