@@ -19,7 +19,7 @@
 #include "game/GameTypes.hpp"
 #include "support/EngineTest.hpp"
 
-namespace rc {
+namespace rc::ui_sprites_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -109,4 +109,4 @@ TEST_F(UiSpritesTest, EveryPathOfTheSpriteIndexLoads) {
 }
 
 }  // namespace
-}  // namespace rc
+}  // namespace rc::ui_sprites_test
