@@ -6,6 +6,7 @@
 #include "engine/core/Layers.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/platform/Context.hpp"
 
 namespace rc {
 
@@ -14,12 +15,20 @@ namespace {
 static_assert(std::tuple_size_v<CollisionMatrix> == LayerMask::kCount);
 using Matrix = CollisionMatrix;
 
+// The settings a new world starts from. They are configuration made before its engine (a
+// tool reads the layer table first), so an engine inherits them from where it was made, and
+// threads never share them.
+struct NewWorldState {
+    static constexpr bool kInherited = true;
+    PhysicsSettings settings;
+};
+
 PhysicsSettings& NewWorldSettings() {
-    static PhysicsSettings s;
-    return s;
+    return Context::Current<NewWorldState>().settings;
 }
 
-PhysicsQueries* g_override = nullptr;
+// Queries handed in by a test in place of the world's; per thread, as the engines are.
+thread_local PhysicsQueries* g_override = nullptr;
 
 bool ValidLayer(int layer) {
     return layer >= 0 && layer < LayerMask::kCount;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/Node.hpp"
+#include "engine/platform/Context.hpp"
 #include "framework/Localization/Localization.hpp"
 #include "framework/Resource/ResourceManager.hpp"
 #include "framework/Utils/GameDebug.hpp"
@@ -18,14 +19,17 @@ namespace {
 [[maybe_unused]] const TypeInfo& kLocalizationTextType = LocalizationText::StaticType();
 [[maybe_unused]] const TypeInfo& kTextFontType = TextFont::StaticType();
 
-// The labels a language switch relabels: enabled LocalizationTexts, started TextFonts.
+// The labels a language switch relabels: enabled LocalizationTexts, started TextFonts. Each
+// engine keeps its own, as its labels are its own.
+struct ActiveLabels {
+    std::vector<Ref<LocalizationText>> texts;
+    std::vector<Ref<TextFont>> fonts;
+};
 std::vector<Ref<LocalizationText>>& ActiveTexts() {
-    static std::vector<Ref<LocalizationText>> texts;
-    return texts;
+    return Context::Current<ActiveLabels>().texts;
 }
 std::vector<Ref<TextFont>>& ActiveFonts() {
-    static std::vector<Ref<TextFont>> fonts;
-    return fonts;
+    return Context::Current<ActiveLabels>().fonts;
 }
 
 template <class T>

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Prefab.hpp"
 #include "engine/core/Layers.hpp"
+#include "engine/platform/Context.hpp"
 #include "engine/ui/CanvasScaler.hpp"
 #include "engine/ui/GraphicRaycaster.hpp"
 #include "engine/ui/Image.hpp"
@@ -10,6 +11,21 @@
 #include "framework/View/ViewControllerNav.hpp"
 
 namespace rc {
+
+namespace {
+
+// The cameras every panel draws with, made on first use: one pair per engine, so two engines
+// never hand each other's cameras around.
+struct UICameras {
+    Ref<Camera> ui;
+    Ref<Camera> fx;
+};
+
+UICameras& Cameras() {
+    return Context::Current<UICameras>();
+}
+
+}  // namespace
 
 void PanelCommon::DeclareFields(FieldList<PanelCommon>& f) {
     f.Add("showBackground", &PanelCommon::showBackground)
@@ -24,21 +40,23 @@ void PanelCommon::DeclareFields(FieldList<PanelCommon>& f) {
 }
 
 Camera* PanelCommon::uiCamera() {
-    if (!s_UICam) s_UICam = NewDefaultUICam();
-    return s_UICam.get();
+    UICameras& cameras = Cameras();
+    if (!cameras.ui) cameras.ui = NewDefaultUICam();
+    return cameras.ui.get();
 }
 
 void PanelCommon::setUiCamera(Camera* camera) {
-    s_UICam = camera;
+    Cameras().ui = camera;
 }
 
 Camera* PanelCommon::uiFXCamera() {
-    if (!s_UIFXCam) s_UIFXCam = NewDefaultUIFXCam();
-    return s_UIFXCam.get();
+    UICameras& cameras = Cameras();
+    if (!cameras.fx) cameras.fx = NewDefaultUIFXCam();
+    return cameras.fx.get();
 }
 
 void PanelCommon::setUiFXCamera(Camera* camera) {
-    s_UIFXCam = camera;
+    Cameras().fx = camera;
 }
 
 Camera* PanelCommon::NewDefaultUICam() {

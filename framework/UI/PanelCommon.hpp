@@ -97,9 +97,6 @@ class PanelCommon : public Component {
     void CreateSecondLayer();
 
     // Fields in their declared order; the tunables are read from the panel's asset.
-    inline static Ref<Camera> s_UICam;
-    inline static Ref<Camera> s_UIFXCam;
-
   public:
     Ref<Camera> secondLayerUICam;
 
