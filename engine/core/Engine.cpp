@@ -13,15 +13,28 @@ namespace rc {
 namespace {
 thread_local Engine* t_engine = nullptr;
 // This thread's engines alive, in creation order; the newest is current, whatever order they
-// go in.
+// go in. The list is made with the thread's first engine and freed with its last, behind a
+// plain pointer: a thread's thread_local objects are destroyed before its static ones, and an
+// engine kept in a static (as the fuzz targets do) still needs the list when it goes at exit.
+thread_local std::vector<Engine*>* t_live = nullptr;
+
 std::vector<Engine*>& LiveEngines() {
-    thread_local std::vector<Engine*> engines;
-    return engines;
+    if (!t_live) t_live = new std::vector<Engine*>;
+    return *t_live;
+}
+
+void ForgetEngine(Engine* engine) {
+    if (!t_live) return;
+    std::erase(*t_live, engine);
+    if (t_live->empty()) {
+        delete t_live;
+        t_live = nullptr;
+    }
 }
 
 // Makes the newest engine left on this thread current, with its context and scene.
 void InstallNewest() {
-    t_engine = LiveEngines().empty() ? nullptr : LiveEngines().back();
+    t_engine = t_live && !t_live->empty() ? t_live->back() : nullptr;
     Context::Install(t_engine ? &t_engine->context() : nullptr);
     Scene::setCurrent(t_engine ? &t_engine->scene() : nullptr);
 }
@@ -61,7 +74,7 @@ Engine::~Engine() {
     scene_.reset();
     invokes_.clear();
     context_->Clear();
-    std::erase(LiveEngines(), this);
+    ForgetEngine(this);
     InstallNewest();
 }
 
