@@ -20,6 +20,7 @@ void MBattleMainUI::DeclareFields(FieldList<MBattleMainUI>& f) {
         .Add("addNumToast", &MBattleMainUI::addNumToast)
         .Add("minusNumToast", &MBattleMainUI::minusNumToast)
         .Add("teach", &MBattleMainUI::teach)
+        .Add("startHand", &MBattleMainUI::startHand)
         .Add("tips", &MBattleMainUI::tips);
 }
 
@@ -78,6 +79,9 @@ void MBattleMainUI::ShowTeach(BattleController* controller) {
         MBattleMainUI* ui = self.get();
         return ui ? ui->WorldPosToUICameraPos(worldPos, offset) : Vec3{0, 0, 0};
     });
+    // One pointing hand at a time: two read as two things to do.
+    if (hint->showing())
+        if (Node* hand = startHand.get()) hand->SetActive(false);
 }
 
 void MBattleMainUI::OnClickStart() {

@@ -65,6 +65,8 @@ class MBattleMainUI : public BattleMainUI, public IMBattleController {
     // The first play of level 1 points at the player character, the game standing still,
     // until the level starts.
     Ref<Teach> teach;
+    // The start hint's hand; it gives way to the tutorial's own while that one points.
+    Ref<Node> startHand;
     // The level's tips; the first play of a level opens with what to do.
     Ref<BattleTipsCtrl> tips;
 

@@ -30,6 +30,8 @@ TEST_F(TeachTest, TheFirstPlayOfLevelOnePointsAtThePlayerFrozenUntilTheStartAndN
     ASSERT_NE(BootIntoLevel(), nullptr);
     ASSERT_NE(Hint(), nullptr);
     EXPECT_TRUE(HandShown());
+    ASSERT_NE(Panel()->startHand.get(), nullptr);
+    EXPECT_FALSE(Panel()->startHand->activeInHierarchy()) << "one pointing hand at a time";
     EXPECT_TRUE(Teach::s_InTeach());
     EXPECT_EQ(Time::timeScale(), 0.0f) << "the level stands still under the hint";
     // The screen change that brought the level in finished before the freeze; a freeze
@@ -58,6 +60,8 @@ TEST_F(TeachTest, TheFirstPlayOfLevelOnePointsAtThePlayerFrozenUntilTheStartAndN
     ASSERT_NE(Panel(), nullptr);
     EXPECT_FALSE(Controller()->GameStarted()) << "a fresh level";
     EXPECT_FALSE(HandShown()) << "not after a restart";
+    ASSERT_NE(Panel()->startHand.get(), nullptr);
+    EXPECT_TRUE(Panel()->startHand->activeInHierarchy()) << "the start hint has its hand again";
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
