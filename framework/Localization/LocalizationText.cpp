@@ -15,10 +15,6 @@ namespace rc {
 
 namespace {
 
-// Registered up front so prefabs can name the types before any code has touched them.
-[[maybe_unused]] const TypeInfo& kLocalizationTextType = LocalizationText::StaticType();
-[[maybe_unused]] const TypeInfo& kTextFontType = TextFont::StaticType();
-
 // The labels a language switch relabels: enabled LocalizationTexts, started TextFonts. Each
 // engine keeps its own, as its labels are its own.
 struct ActiveLabels {
