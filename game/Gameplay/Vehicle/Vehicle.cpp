@@ -162,19 +162,19 @@ void Vehicle::OnFrontStay(ColliderTrigger& /*checker*/, Collider& other) {
         // fewer: a vehicle on lane 3 of three still draws lane 4, which is dropped). A lane id
         // missing inside that range (the maps leave one out across the rival's path) is an
         // edge too, or a vehicle beside it would keep choosing the missing lane and never slow.
-        int farEdge = 4;
-        bool hasLeft = id - 1 >= 1, hasRight = true;
-        if (MBattleController* controller = mBattleController()) {
-            bool leftSeen = false, rightSeen = false;
-            for (const Ref<Road>& r : controller->roads()) {
-                if (!r) continue;
-                farEdge = std::max(farEdge, r->roadId);
-                leftSeen = leftSeen || r->roadId == id - 1;
-                rightSeen = rightSeen || r->roadId == id + 1;
+        if (!m_Lanes)
+            if (MBattleController* controller = mBattleController()) {
+                LaneSet lanes;
+                for (const Ref<Road>& r : controller->roads()) {
+                    if (!r) continue;
+                    lanes.farEdge = std::max(lanes.farEdge, r->roadId);
+                    if (r->roadId >= 1 && r->roadId <= 63) lanes.ids |= uint64_t{1} << r->roadId;
+                }
+                m_Lanes = lanes;
             }
-            hasLeft = hasLeft && leftSeen;
-            hasRight = id + 1 >= farEdge || rightSeen;
-        }
+        const int farEdge = m_Lanes ? m_Lanes->farEdge : 4;
+        const bool hasLeft = id - 1 >= 1 && (!m_Lanes || m_Lanes->Has(id - 1));
+        const bool hasRight = !m_Lanes || id + 1 >= farEdge || m_Lanes->Has(id + 1);
         const bool nearEdge = id == 1 || !hasLeft;
         const bool farSide = id >= farEdge || !hasRight;
         // The outer lanes have one neighbour only; the other side is never looked at.

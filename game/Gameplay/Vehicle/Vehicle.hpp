@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Node.hpp"
 #include "engine/physics/Collider.hpp"
@@ -71,6 +73,14 @@ class Vehicle : public Component {
     // What the side checkers are sampled against: the level's traffic, gathered on first
     // use and shared by its vehicles.
     std::shared_ptr<TrafficIndex> m_Traffic;
+    // The level's lane ids (bit n for lane n) and its far edge, gathered on first use: a
+    // level's lanes stay as they are while it plays.
+    struct LaneSet {
+        uint64_t ids = 0;
+        int farEdge = 4;
+        bool Has(int id) const { return id < 1 || id > 63 || (ids >> id & 1u) != 0; }
+    };
+    std::optional<LaneSet> m_Lanes;
 };
 
 }  // namespace rc
