@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -48,6 +49,41 @@ std::optional<std::pair<int, int>> ImageSize(std::string_view bytes, std::string
     return std::pair(w, h);
 }
 
+// stb's inflater reads zeros past the end of a cut-off stream and goes on writing, so a
+// broken PNG of a few hundred bytes can ask for gigabytes. The pixel stream is inflated here
+// first, counting, into no more than a picture of that size can hold (16-bit RGBA, a filter
+// byte a row, the interlaced passes' extra rows); one that does not end within it is refused.
+bool PngStreamFits(std::string_view bytes, int width, int height) {
+    std::string stream;
+    size_t at = 8;  // past the signature
+    while (at + 12 <= bytes.size()) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const size_t length = size_t{p[0]} << 24 | size_t{p[1]} << 16 | size_t{p[2]} << 8 | p[3];
+        if (length > bytes.size() - at - 12) return false;
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (type == "IDAT") stream.append(bytes.substr(at + 8, length));
+        if (type == "IEND") break;
+        at += 12 + length;
+    }
+    const uint64_t room = (uint64_t(width) * 8 + 8) * uint64_t(height) + 64;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = reinterpret_cast<Bytef*>(stream.data());
+    z.avail_in = static_cast<uInt>(stream.size());
+    unsigned char scratch[1 << 14];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = scratch;
+        z.avail_out = sizeof scratch;
+        status = inflate(&z, Z_NO_FLUSH);
+        if (z.total_out > room) status = Z_DATA_ERROR;
+        if (status == Z_BUF_ERROR || (status == Z_OK && z.avail_in == 0 && z.avail_out != 0))
+            status = Z_DATA_ERROR;  // the stream stops before its end
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END;
+}
+
 std::optional<ImageData> DecodeImage(std::string_view bytes, std::string* error) {
     auto fail = [&](std::string why) -> std::optional<ImageData> {
         if (error) *error = std::move(why);
@@ -55,6 +91,9 @@ std::optional<ImageData> DecodeImage(std::string_view bytes, std::string* error)
     };
     const auto size = ImageSize(bytes, error);
     if (!size) return std::nullopt;
+    if (bytes.starts_with("\x89PNG") && !PngStreamFits(bytes, size->first, size->second))
+        return fail(fmt::format("a {} x {} PNG of {} bytes whose pixel data is cut off or corrupt",
+                                size->first, size->second, bytes.size()));
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;

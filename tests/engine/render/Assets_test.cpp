@@ -196,6 +196,14 @@ TEST(ImageTest, UnusableBytesAreRefusedWithAReason) {
         EXPECT_FALSE(DecodeImage(png.substr(0, cut), &error)) << "cut short";
         EXPECT_NE(error.find("2 x 2 PNG"), std::string::npos) << error;
     }
+    // A 4 x 4 PNG whose pixel stream stops short: the decoder underneath would read zeros on
+    // and ask for gigabytes (a fuzzing find). It is refused before that.
+    const auto cutStream =
+        Files::ReadAllText(std::string(ROADCHASE_TEST_FIXTURES) + "/images/cut_off_stream.png");
+    ASSERT_TRUE(cutStream);
+    EXPECT_FALSE(DecodeImage(*cutStream, &error));
+    EXPECT_NE(error.find("4 x 4 PNG"), std::string::npos) << error;
+    EXPECT_NE(error.find("cut off or corrupt"), std::string::npos) << error;
 }
 
 TEST_F(RenderAssetTest, PngFilesLoadAsTexturesAndSpritesSharingOneImage) {
