@@ -5,19 +5,32 @@
 #include "engine/assets/Prefab.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/platform/Context.hpp"
 #include "framework/Resource/ResourceManager.hpp"
 #include "framework/Utils/GameDebug.hpp"
 
 namespace rc {
 
-Ref<AudioController> AudioController::_instance;
+namespace {
+
+// The controller every sound goes through: one per engine, as each engine has its scene.
+struct Instance {
+    Ref<AudioController> controller;
+};
+
+Ref<AudioController>& Current() {
+    return Context::Current<Instance>().controller;
+}
+
+}  // namespace
 
 AudioController* AudioController::instance() {
-    if (AudioController* live = _instance.get()) return live;
+    Ref<AudioController>& current = Current();
+    if (AudioController* live = current.get()) return live;
     Scene* scene = Scene::current();
     if (!scene) return nullptr;
     if (auto* found = scene->FindObjectOfType<AudioController>()) {
-        _instance = found;
+        current = found;
         return found;
     }
     Node* node = Node::Create("AudioController");
@@ -26,7 +39,7 @@ AudioController* AudioController::instance() {
 }
 
 void AudioController::Awake() {
-    if (!_instance) _instance = this;
+    if (Ref<AudioController>& current = Current(); !current) current = this;
     pool = node().AddComponent<Pool>();
     pool->SetTemplate(ResourceManager::Load<Prefab>(ResourceManager::audioSourceTemPath));
 }

@@ -77,9 +77,6 @@ class AudioController : public Component, public IAudioSetting {
     // Sources handed out by the pool and not yet given back.
     std::vector<Ref<AudioSource>> activeList;
     Ref<AudioSource> musicSource;
-
-  private:
-    static Ref<AudioController> _instance;
 };
 
 }  // namespace rc
