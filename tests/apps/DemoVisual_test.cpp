@@ -4,6 +4,7 @@
 #include "apps/demo/DemoComponents.hpp"
 #include "engine/host/HeadlessHost.hpp"
 #include "engine/platform/Log.hpp"
+#include "tests/apps/ScreenDirector.hpp"
 #include "tests/apps/WindowedRun.hpp"
 
 // SDL keeps a D-Bus connection until the process ends; LeakSanitizer would report it.
@@ -24,16 +25,8 @@ namespace {
 
 using DemoVisualTest = test::WindowedRunTest;
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const ImageData& image, int x, int yFromTop) {
-    const int y = image.height - 1 - yFromTop;  // rows are stored bottom-up
-    const size_t i =
-        (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
-    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
-}
+using test::PixelAt;
+using test::Rgb;
 
 // The demo scene in a real window on a private X server, read back from its screenshot.
 TEST_F(DemoVisualTest, ClearColourRedBoxAndWhiteLabel) {

@@ -21,26 +21,22 @@
 #include "game/Shell/MGame.hpp"
 #include "game/UI/BattleUI/MBattleMainUI.hpp"
 #include "game/UI/Widget/RivalPointer.hpp"
+#include "tests/apps/ScreenDirector.hpp"
 #include "tests/apps/WindowedRun.hpp"
 
 namespace rc {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using test::Box;
+using test::Director;
+using test::Rgb;
 
-// A box of the screenshot in pixels from the top-left, and the colours counted in it.
-struct Box {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
+// The colours counted in a box of the screenshot.
 int Count(const ImageData& image, const Box& box, const std::function<bool(Rgb)>& match) {
     int n = 0;
     for (int y = std::max(box.y0, 0); y < std::min(box.y1, image.height); ++y)
         for (int x = std::max(box.x0, 0); x < std::min(box.x1, image.width); ++x) {
-            const size_t i = (static_cast<size_t>(image.height - 1 - y) * image.width + x) * 4;
-            n += match({image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
+            n += match(test::PixelAt(image, x, y));
         }
     return n;
 }
@@ -57,59 +53,6 @@ bool Gold(Rgb p) {  // the pop-up number, (1, 0.86, 0.2)
 bool Red(Rgb p) {  // the rival pointer, #ff4d5a
     return p.r > 215 && p.g > 45 && p.g < 110 && p.b > 55 && p.b < 125;
 }
-
-// Runs the steps in a running game, one at a time: each waits until it is ready, lets the
-// screen settle, takes its screenshot and notes where its widget is drawn, then acts.
-class Director : public EngineSystem {
-  public:
-    struct Step {
-        std::string shot;
-        std::function<bool()> ready;
-        // The widget's box on the screen at the moment of the shot, from the top-left.
-        std::function<Box()> where;
-        std::function<void()> then;
-        double settle = 0.6;
-    };
-    Director(std::vector<Step> steps, std::filesystem::path folder)
-        : steps_(std::move(steps)), folder_(std::move(folder)) {}
-
-    void BeginFrame() override {
-        if (next_ >= steps_.size()) {
-            Application::Quit();
-            return;
-        }
-        const double now = Time::realtimeSinceStartupAsDouble();
-        Step& step = steps_[next_];
-        if (readySince_ < 0) {
-            if (now > 90) {
-                failed = "step " + std::to_string(next_) + " never became ready";
-                next_ = steps_.size();
-                return;
-            }
-            if (step.ready && !step.ready()) return;
-            readySince_ = now;
-        }
-        if (now - readySince_ < step.settle) return;
-        if (!step.shot.empty()) {
-            const auto file = folder_ / (step.shot + ".png");
-            if (ScreenCapture::CaptureScreenshot(file)) shots[step.shot] = file;
-            if (step.where) boxes[step.shot] = step.where();
-        }
-        if (step.then) step.then();
-        readySince_ = -1;
-        ++next_;
-    }
-
-    std::map<std::string, std::filesystem::path> shots;
-    std::map<std::string, Box> boxes;
-    std::string failed;
-
-  private:
-    std::vector<Step> steps_;
-    std::filesystem::path folder_;
-    size_t next_ = 0;
-    double readySince_ = -1;
-};
 
 // Where a UI node's rectangle is drawn, from the top-left of the screen.
 Box ScreenBox(Node* n) {
@@ -128,9 +71,7 @@ using LevelFeedbackWindowTest = test::WindowedRunTest;
 
 TEST_F(LevelFeedbackWindowTest, HandTimerPopUpRivalArrowAndCatchAreDrawn) {
     RegisterGameTypes();
-    const std::filesystem::path out =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "screens";
-    std::filesystem::create_directories(out);
+    const std::filesystem::path out = test::ScreensFolder();
     PlayerPrefs::SetStorePath(dir.path() / "data" / "prefs.json");
 
     auto level = []() -> MBattleSceneViewController* {
@@ -155,29 +96,25 @@ TEST_F(LevelFeedbackWindowTest, HandTimerPopUpRivalArrowAndCatchAreDrawn) {
              MBattleMainUI* p = panel();
              return p && p->teach && p->teach->showing() && Teach::s_InTeach();
          },
-         [panel] { return ScreenBox(&panel()->teach->finger->node()); },
-         [panel] { panel()->OnClickStart(); }, 1.0},
+         [panel] { panel()->OnClickStart(); }, 1.0,
+         [panel] { return ScreenBox(&panel()->teach->finger->node()); }},
         {"level-timer", [controller] { return controller() && controller()->GamePlaying(); },
-         [panel] { return ScreenBox(&panel()->gameTimeText->node()); },
          [panel, controller, &pop] {
              pop = panel()->AddNumInfo(25, &controller()->me()->node(), MBattleMainUI::winNumOffset,
                                        false, {0, 0, 0}, true);
          },
-         1.2},
-        {"pop-up-number", nullptr, [&pop] { return ScreenBox(pop ? &pop->node() : nullptr); },
+         1.2, [panel] { return ScreenBox(&panel()->gameTimeText->node()); }},
+        {"pop-up-number", nullptr,
          [controller, &forward] {
              Node& cam = controller()->battle3DScene()->Camera()->node();
              forward = cam.localRotation();
              cam.setLocalRotation(Quat::Euler({0, 180, 0}) * forward);
          },
-         0.5},
+         0.5, [&pop] { return ScreenBox(pop ? &pop->node() : nullptr); }},
         {"rival-arrow",
          [panel] {
              auto* p = panel()->GetComponentInChildren<RivalPointer>(true);
              return p && p->showing();
-         },
-         [panel] {
-             return ScreenBox(&panel()->GetComponentInChildren<RivalPointer>(true)->arrow->node());
          },
          [controller, &forward] {
              controller()->battle3DScene()->Camera()->node().setLocalRotation(forward);
@@ -186,10 +123,12 @@ TEST_F(LevelFeedbackWindowTest, HandTimerPopUpRivalArrowAndCatchAreDrawn) {
              if (relay && relay->onTriggerEnter)
                  relay->onTriggerEnter(*relay, *controller()->enemy()->capsuleCollider());
          },
-         0.3},
-        {"caught", [controller] { return controller()->me()->catchedEnemy() != nullptr; },
-         [panel] { return ScreenBox(panel()->tips ? &panel()->tips->node() : nullptr); }, nullptr,
-         0.35},
+         0.3,
+         [panel] {
+             return ScreenBox(&panel()->GetComponentInChildren<RivalPointer>(true)->arrow->node());
+         }},
+        {"caught", [controller] { return controller()->me()->catchedEnemy() != nullptr; }, nullptr,
+         0.35, [panel] { return ScreenBox(panel()->tips ? &panel()->tips->node() : nullptr); }},
     };
     Director director(std::move(steps), out);
 
@@ -202,16 +141,7 @@ TEST_F(LevelFeedbackWindowTest, HandTimerPopUpRivalArrowAndCatchAreDrawn) {
     if (!report) GTEST_SKIP() << "no window: " << error;
     ASSERT_TRUE(director.failed.empty()) << director.failed;
 
-    auto load = [&](const char* name) -> std::optional<ImageData> {
-        auto it = director.shots.find(name);
-        if (it == director.shots.end()) {
-            ADD_FAILURE() << "no screenshot " << name;
-            return std::nullopt;
-        }
-        auto bytes = Files::ReadAllText(it->second);
-        if (!bytes) return std::nullopt;
-        return DecodeImage(*bytes, &error);
-    };
+    auto load = [&](const char* name) { return director.Shot(name, &error); };
     auto area = [](const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); };
 
     auto hand = load("tutorial-hand");

@@ -26,21 +26,15 @@
 #include "game/UI/BattleUI/BattleMainUI.hpp"
 #include "game/UI/MapList/MapListDisplayController.hpp"
 #include "game/UI/Setting/GameSettingViewController.hpp"
+#include "tests/apps/ScreenDirector.hpp"
 #include "tests/apps/WindowedRun.hpp"
 
 namespace rc::screens_visual_test {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const ImageData& image, int x, int yFromTop) {
-    const int y = image.height - 1 - yFromTop;  // rows are stored bottom-up
-    const size_t i =
-        (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
-    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
-}
+using test::Director;
+using test::PixelAt;
+using test::Rgb;
 
 // Pixels within `tolerance` of a colour in a box given from the top-left.
 int Count(const ImageData& image, Rgb colour, int x0, int y0, int x1, int y1, int tolerance = 24) {
@@ -55,63 +49,11 @@ int Count(const ImageData& image, Rgb colour, int x0, int y0, int x1, int y1, in
     return n;
 }
 
-// Walks through the screens in a running game, one step at a time, each step waiting for
-// its screen to be up and settled before the screenshot.
-class Director : public EngineSystem {
-  public:
-    struct Step {
-        std::string shot;             // screenshot name; empty: none
-        std::function<bool()> ready;  // the screen is up
-        std::function<void()> then;   // what to do once it is shot
-        double settle = 0.8;          // real seconds to wait once ready
-    };
-    Director(std::vector<Step> steps, std::filesystem::path folder)
-        : steps_(std::move(steps)), folder_(std::move(folder)) {}
-
-    void BeginFrame() override {
-        if (next_ >= steps_.size()) {
-            Application::Quit();
-            return;
-        }
-        const double now = Time::realtimeSinceStartupAsDouble();
-        Step& step = steps_[next_];
-        if (readySince_ < 0) {
-            if (now > 60) {  // a screen that never comes stops the run
-                failed = "step " + std::to_string(next_) + " never became ready";
-                next_ = steps_.size();
-                return;
-            }
-            if (step.ready && !step.ready()) return;
-            readySince_ = now;
-        }
-        if (now - readySince_ < step.settle) return;
-        if (!step.shot.empty()) {
-            const auto file = folder_ / (step.shot + ".png");
-            if (ScreenCapture::CaptureScreenshot(file)) shots[step.shot] = file;
-        }
-        if (step.then) step.then();
-        readySince_ = -1;
-        ++next_;
-    }
-
-    std::map<std::string, std::filesystem::path> shots;
-    std::string failed;
-
-  private:
-    std::vector<Step> steps_;
-    std::filesystem::path folder_;
-    size_t next_ = 0;
-    double readySince_ = -1;
-};
-
 using ScreensVisualTest = test::WindowedRunTest;
 
 TEST_F(ScreensVisualTest, SplashSettingsLevelListNoticeAndToastAreDrawn) {
     RegisterGameTypes();
-    // Beside the test programs' folder: build/<preset>/screens, wherever the test runs from.
-    const std::filesystem::path out =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "screens";
-    std::filesystem::create_directories(out);
+    const std::filesystem::path out = test::ScreensFolder();
     PlayerPrefs::SetStorePath(dir.path() / "data" / "prefs.json");
 
     auto game = [] { return dynamic_cast<MGame*>(Game::Instance()); };
@@ -195,16 +137,7 @@ TEST_F(ScreensVisualTest, SplashSettingsLevelListNoticeAndToastAreDrawn) {
     if (!report) GTEST_SKIP() << "no window: " << error;
     ASSERT_TRUE(director.failed.empty()) << director.failed;
 
-    auto load = [&](const char* name) -> std::optional<ImageData> {
-        auto it = director.shots.find(name);
-        if (it == director.shots.end()) {
-            ADD_FAILURE() << "no screenshot " << name;
-            return std::nullopt;
-        }
-        auto bytes = Files::ReadAllText(it->second);
-        if (!bytes) return std::nullopt;
-        return DecodeImage(*bytes, &error);
-    };
+    auto load = [&](const char* name) { return director.Shot(name, &error); };
     // The middles of the sprites the screens are drawn with: the cream panel and the blue,
     // green and orange buttons.
     const Rgb cream{253, 242, 221}, blue{73, 145, 242}, green{77, 201, 107}, orange{255, 168, 62};

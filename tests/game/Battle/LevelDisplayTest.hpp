@@ -9,6 +9,7 @@
 #include "game/Battle/BattleUIViewController.hpp"
 #include "game/Gameplay/MBattleController.hpp"
 #include "game/UI/BattleUI/MBattleMainUI.hpp"
+#include "game/UI/Teach/Teach.hpp"
 #include "tests/game/Shell/ShellTest.hpp"
 
 namespace rc::test {
@@ -49,6 +50,10 @@ class LevelDisplayTest : public ShellTest {
     }
     MBattleSceneViewController* BootIntoLevel() {
         return BootIntoLevel([](MGame&) {});
+    }
+    // As a player who has seen the tutorial, whose hint holds game time still.
+    MBattleSceneViewController* BootIntoLevelPastTutorial() {
+        return BootIntoLevel([](MGame&) { Teach::setCurGuideStep(Teach::guide_step_tap); });
     }
 
     MBattleSceneViewController* Level() const {

@@ -12,9 +12,7 @@ namespace {
 class BattleWidgetsTest : public test::LevelDisplayTest {
   protected:
     void SetUp() override {
-        // Past the tutorial, whose hint holds game time still.
-        ASSERT_NE(BootIntoLevel([](MGame&) { Teach::setCurGuideStep(Teach::guide_step_tap); }),
-                  nullptr);
+        ASSERT_NE(BootIntoLevelPastTutorial(), nullptr);
         panel = Panel();
         ASSERT_NE(panel, nullptr);
         widgets = dynamic_cast<MBattleUIWidgetInfoCtrl*>(panel->widgetInfoController());

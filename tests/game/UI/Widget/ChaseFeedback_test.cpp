@@ -54,8 +54,7 @@ TEST(RivalPointerEdge, OnScreenNothingOffScreenTheEdgeTowardsTheRival) {
 class ChaseFeedbackTest : public test::LevelDisplayTest {
   protected:
     void SetUp() override {
-        ASSERT_NE(BootIntoLevel([](MGame&) { Teach::setCurGuideStep(Teach::guide_step_tap); }),
-                  nullptr);
+        ASSERT_NE(BootIntoLevelPastTutorial(), nullptr);
         panel = Panel();
         ASSERT_NE(panel, nullptr);
         pointer = panel->GetComponentInChildren<RivalPointer>(true);
@@ -210,8 +209,7 @@ class ChaseFeedbackReplayTest : public test::LevelDisplayTest {
         PrepareRun(HostOptions{});
         RegisterGameTypes();
         Play play;
-        MBattleSceneViewController* level =
-            BootIntoLevel([](MGame&) { Teach::setCurGuideStep(Teach::guide_step_tap); });
+        MBattleSceneViewController* level = BootIntoLevelPastTutorial();
         const Ref<MBattleMainUI> panel(Panel());
         MBattleMainUI* ui = panel.get();
         const Ref<MBattleController> level3D(Controller());
