@@ -51,8 +51,20 @@ bool NoFileWrite(std::string* err, const std::string&, const std::vector<unsigne
     return false;
 }
 
+// `model` is the model being read: tinygltf hands an image's buffer view over as it stands,
+// without checking that the view lies inside its buffer, so that is checked here.
 bool DecodeEmbeddedImage(tinygltf::Image* image, const int, std::string* err, std::string*, int,
-                         int, const unsigned char* bytes, int size, void*) {
+                         int, const unsigned char* bytes, int size, void* model) {
+    if (const auto* gltf = static_cast<const tinygltf::Model*>(model);
+        gltf && image->bufferView >= 0) {
+        const tinygltf::BufferView& view =
+            gltf->bufferViews[static_cast<size_t>(image->bufferView)];
+        const size_t held = gltf->buffers[static_cast<size_t>(view.buffer)].data.size();
+        if (view.byteOffset > held || view.byteLength > held - view.byteOffset) {
+            if (err) *err += "image: its buffer view reaches past its buffer\n";
+            return false;
+        }
+    }
     std::string why;
     auto decoded = size > 0 ? DecodeImage(std::string_view(reinterpret_cast<const char*>(bytes),
                                                            static_cast<size_t>(size)),
@@ -433,8 +445,8 @@ std::shared_ptr<Model> Model::FromMemory(std::span<const uint8_t> bytes, std::st
     if (bytes.size() > Resources::kMaxFileBytes) return fail("too many bytes");
     tinygltf::TinyGLTF reader;
     reader.SetFsCallbacks({&NoFileExists, &KeepPath, &NoFileRead, &NoFileWrite, nullptr});
-    reader.SetImageLoader(&DecodeEmbeddedImage, nullptr);
     tinygltf::Model gltf;
+    reader.SetImageLoader(&DecodeEmbeddedImage, &gltf);
     std::string err, warn;
     const auto size = static_cast<unsigned int>(bytes.size());
     const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;

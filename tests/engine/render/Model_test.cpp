@@ -235,6 +235,8 @@ TEST(ModelTest, BrokenFilesGiveNullAndOneErrorLine) {
         {"buffer in another file",
          [](Fixture& f) { f.json["buffers"][0]["uri"] = "../../../../etc/hostname"; }},
         {"image not an image", [](Fixture& f) { f.json["bufferViews"][5]["byteLength"] = 4; }},
+        {"image view past the buffer",
+         [](Fixture& f) { f.json["bufferViews"][5]["byteLength"] = 1 << 20; }},
         {"not glTF",
          [](Fixture& f) {
              f.json = {{"hello", 1}};
