@@ -427,8 +427,10 @@ Cached Fetch(std::string_view path, std::type_index type) {
         Cached got{std::move(member->asset), member->shared};
         if (got.shared) {
             // Held by other engines: named once, under the lock, before any of them reads it.
-            std::lock_guard lock(shared().mutex);
+            SharedStore& program = shared();
+            std::lock_guard lock(program.mutex);
             if (got.asset->path() != *normal) got.asset->setPath(*normal);
+            if (asked) program.asked.emplace(std::move(*asked), got.asset);
         } else {
             got.asset->setPath(*normal);
         }

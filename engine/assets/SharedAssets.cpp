@@ -7,6 +7,7 @@
 #include "engine/render/Model.hpp"
 #include "engine/render/SpriteAtlas.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/text/Font.hpp"
 
 namespace rc {
 
@@ -25,6 +26,7 @@ void ShareParsedAssets() {
     });
     Resources::SetShareable(typeid(AnimatorController));
     Resources::SetShareable(typeid(AudioClip));
+    Resources::SetShareable(typeid(Font));
     Resources::SetSharing(true);
 }
 
