@@ -77,7 +77,7 @@ TEST(LevelsSideBySide, LevelsSharingTheirParsedAssetsEndAsEachDoesAlone) {
     RegisterGameTypes();
     test::TempDir dir;
     QuietConsole quiet;
-    const std::array<Play, 2> plays{{{3, 7}, {3, 8}}};
+    const std::array<Play, 2> plays{{{20, 3}, {20, 4}}};  // the map with the most props
 
     std::array<nlohmann::json, 2> alone;
     for (size_t i = 0; i < plays.size(); ++i) alone[i] = PlayLevel(plays[i], dir.path());
