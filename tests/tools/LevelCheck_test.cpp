@@ -131,11 +131,10 @@ TEST_F(LevelCheckTest, StructuralFaultsAreReportedWithTheirReasons) {
 // The validator shares what its plays parse: every figure is the one plays on engines that
 // parse their own give. The last map has the most kinds of props.
 TEST_F(LevelCheckTest, SharingParsedAssetsChangesNoFigure) {
-    const Options two{2};
-    const MapReport own = CheckMap(20, 20, two);
+    const MapReport own = CheckMap(20, 20, options_);
     ShareParsedAssets();
-    const MapReport shared = CheckMap(20, 20, two);
-    const MapReport again = CheckMap(20, 20, two);
+    const MapReport shared = CheckMap(20, 20, options_);
+    const MapReport again = CheckMap(20, 20, options_);
     EXPECT_GT(Resources::sharedAssetCount(), 0u);
     Resources::SetSharing(false);
     Resources::ClearSharedAssets();
