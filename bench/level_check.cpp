@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/assets/SharedAssets.hpp"
 #include "engine/platform/Log.hpp"
 #include "game/Gameplay/Harness/ChaseBot.hpp"
 #include "game/Gameplay/Harness/HeadlessLevel.hpp"
@@ -18,6 +19,7 @@ constexpr int kMaps = 20;
 
 void BM_LevelCheckAllMaps(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
+    ShareParsedAssets();  // as level_check runs
     int failed = 0;
     for (auto _ : state)
         for (int id = 1; id <= kMaps; ++id)
@@ -29,6 +31,7 @@ void BM_LevelCheckAllMaps(benchmark::State& state) {
 // level (the rival, the traffic, the props), as level_check plays it forty times a map.
 void BM_MapIdleLevel(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
+    ShareParsedAssets();
     const int mapId = static_cast<int>(state.range(0));
     int64_t frames = 0;
     for (auto _ : state) {

@@ -70,7 +70,8 @@ class Resources {
     static std::optional<Location> Locate(std::string_view path, std::type_index type);
 
     // Extensions are tried in the order given ("txt" and ".txt" mean the same). Registering
-    // a type again replaces its loader and drops its cached assets.
+    // a type again replaces its loader and drops its cached assets, the shared ones too; the
+    // new kind is not shareable until it is marked so.
     static void RegisterLoader(std::type_index type, std::vector<std::string> extensions,
                                Loader loader);
 
@@ -85,6 +86,32 @@ class Resources {
                                 MemberGetter getter);
 
     static void ClearCache();
+
+    // Sharing between engines. A program that makes many engines over one store it knows does
+    // not change while it runs (the tools, the benchmarks, the headless runs) can have them
+    // share what they parse: an asset of a shareable kind is then loaded once for the whole
+    // program and handed to every engine that asks for it, instead of once per engine. Off by
+    // default; the setting is inherited like the roots, so one call before the first engine
+    // covers every engine made after it.
+    static void SetSharing(bool on);
+    static bool sharing();
+
+    // Runs once on a shareable asset before any other engine can see it: whatever it would
+    // otherwise do lazily on first use (decoding an image) is done, so that reading it
+    // afterwards never writes and two threads may read it at once.
+    using Settle = std::function<void(Asset&)>;
+    // Marks a kind whose assets nothing changes once they are loaded. Text assets are
+    // shareable from the start; prefabs too, a template being only ever copied. Even so an
+    // asset is shared only when its load was clean: it logged no error or warning (each
+    // engine's counts must see its own), and everything it holds that was loaded with it is
+    // shared too (a prefab whose label holds a font, which is each engine's own, stays with
+    // the engine that loaded it).
+    static void SetShareable(std::type_index type, Settle settle = nullptr);
+    static bool shareable(std::type_index type);
+    // Forgets the program's shared assets; the engines keep those they already hold.
+    static void ClearSharedAssets();
+    // How many assets the program holds for its engines.
+    static size_t sharedAssetCount();
 };
 
 }  // namespace rc

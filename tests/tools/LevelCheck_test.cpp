@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.hpp"
+#include "engine/assets/SharedAssets.hpp"
 #include "engine/platform/Log.hpp"
 #include "tools/maps/MapGen.hpp"
 
@@ -125,6 +126,29 @@ TEST_F(LevelCheckTest, StructuralFaultsAreReportedWithTheirReasons) {
         const MapReport r = CheckMap(1, 20, options_);
         EXPECT_TRUE(Says(r, c.says)) << c.fault << ": " << All(r);
     }
+}
+
+// The validator shares what its plays parse: every figure is the one plays on engines that
+// parse their own give. The last map has the most kinds of props.
+TEST_F(LevelCheckTest, SharingParsedAssetsChangesNoFigure) {
+    const MapReport own = CheckMap(20, 20, options_);
+    ShareParsedAssets();
+    const MapReport shared = CheckMap(20, 20, options_);
+    const MapReport again = CheckMap(20, 20, options_);
+    EXPECT_GT(Resources::sharedAssetCount(), 0u);
+    Resources::SetSharing(false);
+    Resources::ClearSharedAssets();
+    for (const MapReport* r : {&shared, &again}) {
+        EXPECT_EQ(r->failures, own.failures);
+        EXPECT_EQ(r->chaseWins, own.chaseWins);
+        EXPECT_EQ(r->casualWins, own.casualWins);
+        EXPECT_EQ(r->idleLosses, own.idleLosses);
+        EXPECT_EQ(r->aheadLosses, own.aheadLosses);
+        EXPECT_EQ(r->margin, own.margin);
+        EXPECT_EQ(r->length, own.length);
+        EXPECT_EQ(r->recordings, own.recordings);
+    }
+    EXPECT_TRUE(own.failures.empty()) << All(own);
 }
 
 TEST(LevelCheckCurve, TheCasualFloorFallsFromSixToTwoAndASlopeHasItsSign) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.hpp"
+#include "engine/assets/SharedAssets.hpp"
 #include "engine/host/HeadlessHost.hpp"
 #include "engine/platform/Log.hpp"
 #include "game/Avatar/RunnerRun.hpp"
@@ -29,6 +30,9 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every play is an engine of its own over the same store: each map, model and interface
+    // file is parsed once for the run rather than once a play.
+    ShareParsedAssets();
     int maps = 20, only = 0;
     std::string trace;
     unsigned traceSeed = 1;
