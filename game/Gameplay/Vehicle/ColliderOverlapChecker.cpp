@@ -74,21 +74,46 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
     if (&traffic == m_SampledFrom && generation == m_SampledGeneration) return;
     m_SampledFrom = &traffic;
     m_SampledGeneration = generation;
-    m_OverlapColliders.clear();
-    const BoxCollider* box = GetComponent<BoxCollider>();
-    if (!box) return;
+    // A vehicle stuck behind a slower one samples at every step, and in dense traffic most
+    // are: the volume's box is looked up again only when the one found last has gone.
+    BoxCollider* box = m_Box.get();
+    if (!box || &box->node() != &node()) {
+        box = GetComponent<BoxCollider>();
+        m_Box = box;
+    }
+    if (!box) {
+        m_OverlapColliders.clear();
+        return;
+    }
     const Bounds volume = VolumeBounds(*box);
     const int layer = node().layer();
+    // Traffic is on one or two layers: the mask and the matrix are asked once per layer met.
+    int knownLayer = -1;
+    bool knownWatched = false;
+    // The list is mostly what it was a step before: handles already in place are kept, so a
+    // sample makes new handles only for colliders that came in.
+    size_t listed = 0;
     traffic.ForEachNear(volume.min().z, volume.max().z, [&](const TrafficIndex::Entry& e) {
         Collider* c = e.collider;
         if (c == box || !Overlap(volume, e.bounds)) return;
         const int otherLayer = c->node().layer();
-        if (((static_cast<unsigned>(checkLayerMask) >> otherLayer) & 1u) == 0) return;
-        if (Physics::GetIgnoreLayerCollision(layer, otherLayer)) return;
-        if (std::ranges::any_of(m_OverlapColliders, [&](const Ref<Collider>& l) { return l == c; }))
+        if (otherLayer != knownLayer) {
+            knownLayer = otherLayer;
+            knownWatched = ((static_cast<unsigned>(checkLayerMask) >> otherLayer) & 1u) != 0 &&
+                           !Physics::GetIgnoreLayerCollision(layer, otherLayer);
+        }
+        if (!knownWatched) return;
+        const auto end = m_OverlapColliders.begin() + static_cast<std::ptrdiff_t>(listed);
+        if (std::any_of(m_OverlapColliders.begin(), end,
+                        [&](const Ref<Collider>& l) { return l.get() == c; }))
             return;
-        m_OverlapColliders.emplace_back(c);
+        if (listed == m_OverlapColliders.size())
+            m_OverlapColliders.emplace_back(c);
+        else if (m_OverlapColliders[listed].get() != c)
+            m_OverlapColliders[listed] = Ref<Collider>(c);
+        ++listed;
     });
+    m_OverlapColliders.resize(listed);
 }
 
 void ColliderOverlapChecker::OnTriggerExit(Collider& other) {
