@@ -33,8 +33,7 @@ Bounds VolumeBounds(const BoxCollider& box) {
 
 // Overlap as trigger boxes have it: every axis must meet, and at most one may meet only at
 // a shared face (two touching axes are an edge, three a corner).
-bool Overlap(const Bounds& a, const Bounds& b) {
-    const Vec3 alo = a.min(), ahi = a.max(), blo = b.min(), bhi = b.max();
+bool Overlap(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3& bhi) {
     const float lo[2][3] = {{alo.x, alo.y, alo.z}, {blo.x, blo.y, blo.z}};
     const float hi[2][3] = {{ahi.x, ahi.y, ahi.z}, {bhi.x, bhi.y, bhi.z}};
     int touching = 0;
@@ -86,6 +85,7 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
         return;
     }
     const Bounds volume = VolumeBounds(*box);
+    const Vec3 lo = volume.min(), hi = volume.max();
     const int layer = node().layer();
     // Traffic is on one or two layers: the mask and the matrix are asked once per layer met.
     int knownLayer = -1;
@@ -93,9 +93,9 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
     // The list is mostly what it was a step before: handles already in place are kept, so a
     // sample makes new handles only for colliders that came in.
     size_t listed = 0;
-    traffic.ForEachNear(volume.min().z, volume.max().z, [&](const TrafficIndex::Entry& e) {
+    traffic.ForEachNear(lo.z, hi.z, [&](const TrafficIndex::Entry& e) {
         Collider* c = e.collider;
-        if (c == box || !Overlap(volume, e.bounds)) return;
+        if (c == box || !Overlap(lo, hi, e.min, e.max)) return;
         const int otherLayer = c->node().layer();
         if (otherLayer != knownLayer) {
             knownLayer = otherLayer;
