@@ -108,6 +108,9 @@ std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const Vec3& scale) co
 
 Bounds BoxCollider::ShapeBounds(const Vec3& origin, const Quat& rotation, const Vec3& scale) const {
     const Vec3 h = Vec3::Scale(Abs(size_), scale) * 0.5f;
+    // Most boxes of a level are not turned (traffic, markers, the road), and a box that is
+    // not turned spans its own extents.
+    if (rotation == Quat::identity()) return Bounds(origin, h * 2.0f);
     const Vec3 ax = Abs(rotation * Vec3(h.x, 0, 0));
     const Vec3 ay = Abs(rotation * Vec3(0, h.y, 0));
     const Vec3 az = Abs(rotation * Vec3(0, 0, h.z));

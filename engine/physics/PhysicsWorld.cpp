@@ -124,6 +124,11 @@ class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
         const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         auto& self = static_cast<Dispatcher&>(dispatcher);
         const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+        // In busy traffic most trigger pairs of the broad phase are only near: the broad
+        // phase's leaves, stretched ahead of the motion, meet while the objects' bounds do
+        // not. Without an algorithm there are no old points to drop either, so such a pair
+        // costs no look at the shapes.
+        if (trigger && !pair.m_algorithm && !BoundsMeet(pair)) return;
         if (trigger && IsOurBox(*o0) && IsOurBox(*o1)) {
             if (pair.m_algorithm) {
                 pair.m_algorithm->~btCollisionAlgorithm();

@@ -33,8 +33,7 @@ Bounds VolumeBounds(const BoxCollider& box) {
 
 // Overlap as trigger boxes have it: every axis must meet, and at most one may meet only at
 // a shared face (two touching axes are an edge, three a corner).
-bool Overlap(const Bounds& a, const Bounds& b) {
-    const Vec3 alo = a.min(), ahi = a.max(), blo = b.min(), bhi = b.max();
+bool Overlap(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3& bhi) {
     const float lo[2][3] = {{alo.x, alo.y, alo.z}, {blo.x, blo.y, blo.z}};
     const float hi[2][3] = {{ahi.x, ahi.y, ahi.z}, {bhi.x, bhi.y, bhi.z}};
     int touching = 0;
@@ -74,21 +73,47 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
     if (&traffic == m_SampledFrom && generation == m_SampledGeneration) return;
     m_SampledFrom = &traffic;
     m_SampledGeneration = generation;
-    m_OverlapColliders.clear();
-    const BoxCollider* box = GetComponent<BoxCollider>();
-    if (!box) return;
+    // A vehicle stuck behind a slower one samples at every step, and in dense traffic most
+    // are: the volume's box is looked up again only when the one found last has gone.
+    BoxCollider* box = m_Box.get();
+    if (!box || &box->node() != &node()) {
+        box = GetComponent<BoxCollider>();
+        m_Box = box;
+    }
+    if (!box) {
+        m_OverlapColliders.clear();
+        return;
+    }
     const Bounds volume = VolumeBounds(*box);
+    const Vec3 lo = volume.min(), hi = volume.max();
     const int layer = node().layer();
-    traffic.ForEachNear(volume.min().z, volume.max().z, [&](const TrafficIndex::Entry& e) {
+    // Traffic is on one or two layers: the mask and the matrix are asked once per layer met.
+    int knownLayer = -1;
+    bool knownWatched = false;
+    // The list is mostly what it was a step before: handles already in place are kept, so a
+    // sample makes new handles only for colliders that came in.
+    size_t listed = 0;
+    traffic.ForEachNear(lo.z, hi.z, [&](const TrafficIndex::Entry& e) {
         Collider* c = e.collider;
-        if (c == box || !Overlap(volume, e.bounds)) return;
+        if (c == box || !Overlap(lo, hi, e.min, e.max)) return;
         const int otherLayer = c->node().layer();
-        if (((static_cast<unsigned>(checkLayerMask) >> otherLayer) & 1u) == 0) return;
-        if (Physics::GetIgnoreLayerCollision(layer, otherLayer)) return;
-        if (std::ranges::any_of(m_OverlapColliders, [&](const Ref<Collider>& l) { return l == c; }))
+        if (otherLayer != knownLayer) {
+            knownLayer = otherLayer;
+            knownWatched = ((static_cast<unsigned>(checkLayerMask) >> otherLayer) & 1u) != 0 &&
+                           !Physics::GetIgnoreLayerCollision(layer, otherLayer);
+        }
+        if (!knownWatched) return;
+        const auto end = m_OverlapColliders.begin() + static_cast<std::ptrdiff_t>(listed);
+        if (std::any_of(m_OverlapColliders.begin(), end,
+                        [&](const Ref<Collider>& l) { return l.get() == c; }))
             return;
-        m_OverlapColliders.emplace_back(c);
+        if (listed == m_OverlapColliders.size())
+            m_OverlapColliders.emplace_back(c);
+        else if (m_OverlapColliders[listed].get() != c)
+            m_OverlapColliders[listed] = Ref<Collider>(c);
+        ++listed;
     });
+    m_OverlapColliders.resize(listed);
 }
 
 void ColliderOverlapChecker::OnTriggerExit(Collider& other) {

@@ -8,6 +8,7 @@
 
 namespace rc {
 
+class BoxCollider;
 class Collider;
 class TrafficIndex;
 
@@ -45,6 +46,7 @@ class ColliderOverlapChecker : public Component {
 
   private:
     std::vector<Ref<Collider>> m_OverlapColliders;
+    Ref<BoxCollider> m_Box;  // the volume's box as Sample found it last
     // The traffic and its boxes' generation of the last Sample.
     const TrafficIndex* m_SampledFrom = nullptr;
     uint64_t m_SampledGeneration = 0;

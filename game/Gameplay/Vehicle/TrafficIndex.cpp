@@ -27,19 +27,18 @@ uint64_t TrafficIndex::Refresh() {
         Collider* c = ref.get();
         if (!c || !c->isActiveAndEnabled()) continue;
         const Bounds b = c->bounds();
-        entries_.push_back({c, b});
+        entries_.push_back({c, b, b.min(), b.max()});
         maxLength_ = std::max(maxLength_, b.size().z);
     }
     // Traffic keeps its order along the lanes from step to step, so this is nearly sorted.
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return a.bounds.min().z < b.bounds.min().z;
-    });
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.min.z < b.min.z; });
     return generation_;
 }
 
 std::vector<TrafficIndex::Entry>::const_iterator TrafficIndex::LowerBound(float zMin) const {
     return std::lower_bound(entries_.begin(), entries_.end(), zMin,
-                            [](const Entry& e, float z) { return e.bounds.min().z < z; });
+                            [](const Entry& e, float z) { return e.min.z < z; });
 }
 
 }  // namespace rc

@@ -23,6 +23,9 @@ class TrafficIndex {
     struct Entry {
         Collider* collider;
         Bounds bounds;
+        // The box's corners, worked out once a step: a sample in dense traffic compares with
+        // a dozen boxes.
+        Vec3 min, max;
     };
 
     explicit TrafficIndex(std::vector<Ref<Collider>> colliders);
@@ -32,7 +35,7 @@ class TrafficIndex {
     template <class F>
     void ForEachNear(float zMin, float zMax, F&& f) {
         auto it = LowerBound(zMin - maxLength_);
-        for (; it != entries_.end() && it->bounds.min().z <= zMax; ++it) f(*it);
+        for (; it != entries_.end() && it->min.z <= zMax; ++it) f(*it);
     }
 
     size_t size() const { return colliders_.size(); }
