@@ -233,6 +233,8 @@ TEST_F(VisualTest, ClearColourRedBoxAndWhiteLabel) {
     const RenderStats& stats = host_->renderer()->lastFrameStats();
     EXPECT_EQ(stats.passes, 1);
     EXPECT_EQ(stats.drawCalls, 2) << "the box and the label";
+    // The launch came before the window was asked for.
+    EXPECT_GE(host_->firstFrameSinceLaunchSeconds(), host_->firstFrameSeconds());
 
     // The screenshot is drawn apart from the window's frame; the window shows the same.
     const ImageData shown = DrawWindowFrame();
