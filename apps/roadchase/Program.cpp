@@ -5,7 +5,6 @@
 
 #include "apps/demo/DemoComponents.hpp"
 #include "engine/assets/Resources.hpp"
-#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/host/HeadlessHost.hpp"
 #include "game/Avatar/RunnerRun.hpp"
@@ -123,8 +122,6 @@ int Program::Run(std::vector<std::string> args) {
         std::string error;
         if (!ReadInputScript(*options.script, &error)) return Usage(error);
     }
-    // The sound library loads while the window is made.
-    if (!headless) AudioSystem::PreloadOutputLibrary();
     // The map is looked for in the store the run will use.
     if (options.assets) Resources::SetRoot(*options.assets);
     RegisterGameTypes();

@@ -41,10 +41,6 @@ class AudioSystem : public EngineSystem {
     explicit AudioSystem(std::unique_ptr<AudioDevice> device);
     // The SDL_mixer device when one opens, else a simulated system (logged).
     static std::unique_ptr<AudioSystem> CreateForWindow();
-    // Starts loading SDL_mixer on a thread of its own and returns at once, so a window's
-    // start-up can do other work meanwhile; CreateForWindow waits for it (or loads it
-    // itself when nobody asked earlier).
-    static void PreloadOutputLibrary();
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;

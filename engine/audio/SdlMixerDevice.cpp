@@ -1,13 +1,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <cstring>
-#include <future>
 #include <map>
 #include <string>
-#include <type_traits>
 
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -16,60 +13,6 @@
 namespace rc {
 
 namespace {
-
-// SDL_mixer is opened when the program runs rather than linked: with it come the codec,
-// synthesiser and sound-server libraries it was built with (dozens of them, though the game
-// only plays WAV and Ogg Vorbis), whose loading and relocation before main cost a window's
-// start-up about 7 ms and a headless run, which never opens a device, all of it. Loaded on
-// a thread of its own (PreloadOutputLibrary) it overlaps the window's creation.
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
-
-struct MixerLibrary {
-    decltype(&::Mix_Init) Init = nullptr;
-    decltype(&::Mix_Quit) Quit = nullptr;
-    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
-    decltype(&::Mix_SetPostMix) SetPostMix = nullptr;
-    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
-    std::string error;  // why it is not usable; empty when it is
-};
-
-MixerLibrary LoadMixerLibrary() {
-    MixerLibrary lib;
-    // Never closed: its threads and hooks may outlive any one device.
-    void* handle = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        lib.error = fmt::format("{} cannot be loaded: {}", kMixerLibrary, why ? why : "?");
-        return lib;
-    }
-    const auto find = [&](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
-        if (!fn && lib.error.empty()) lib.error = fmt::format("{} has no {}", kMixerLibrary, name);
-    };
-    find(lib.Init, "Mix_Init");
-    find(lib.Quit, "Mix_Quit");
-    find(lib.OpenAudio, "Mix_OpenAudio");
-    find(lib.CloseAudio, "Mix_CloseAudio");
-    find(lib.QuerySpec, "Mix_QuerySpec");
-    find(lib.SetPostMix, "Mix_SetPostMix");
-    find(lib.LoadWAV_RW, "Mix_LoadWAV_RW");
-    find(lib.FreeChunk, "Mix_FreeChunk");
-    return lib;
-}
-
-// The one load of the process, started by whoever asks first.
-const std::shared_future<MixerLibrary>& MixerLoad() {
-    static const std::shared_future<MixerLibrary> load =
-        std::async(std::launch::async, LoadMixerLibrary).share();
-    return load;
-}
-
-const MixerLibrary& Mixer() {
-    return MixerLoad().get();
-}
 
 constexpr int kFrequency = 44100;
 constexpr int kChunkFrames = 1024;
@@ -85,30 +28,26 @@ class SdlMixerDevice final : public AudioDevice {
     explicit SdlMixerDevice(AudioMixer& mixer) : mixer_(mixer) {}
     ~SdlMixerDevice() override {
         if (!open_) return;
-        Mixer().SetPostMix(nullptr, nullptr);
-        Mixer().CloseAudio();
-        Mixer().Quit();
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_CloseAudio();
+        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     SdlMixerDevice(const SdlMixerDevice&) = delete;
     SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;
 
     bool Open() {
-        if (const std::string& why = Mixer().error; !why.empty()) {
-            Log::Warning("audio: " + why);
-            return false;
-        }
         // After a failed open SDL audio is left running (see below); it is not started twice.
         if (!s_keptAfterFailure && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Warning(fmt::format("audio: SDL audio does not start: {}", SDL_GetError()));
             return false;
         }
         s_keptAfterFailure = false;
-        Mixer().Init(MIX_INIT_OGG);
+        Mix_Init(MIX_INIT_OGG);
         // Asked for exactly: SDL converts to whatever the hardware takes.
-        if (Mixer().OpenAudio(kFrequency, AUDIO_F32SYS, 2, kChunkFrames) != 0) {
+        if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, 2, kChunkFrames) != 0) {
             Log::Warning(fmt::format("audio: no output device opens: {}", Mix_GetError()));
-            Mixer().Quit();
+            Mix_Quit();
             // Stopping SDL audio waits for its device-watching thread, which sleeps in steps
             // of a tenth of a second: on a machine without sound that was up to 100 ms of
             // start-up spent on nothing. It stays up, idle, until the process ends.
@@ -118,14 +57,14 @@ class SdlMixerDevice final : public AudioDevice {
         open_ = true;
         int frequency = 0, channels = 0;
         Uint16 format = 0;
-        if (!Mixer().QuerySpec(&frequency, &format, &channels) || format != AUDIO_F32SYS ||
+        if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_F32SYS ||
             channels != 2 || frequency <= 0) {
             Log::Warning("audio: the device did not open as 32-bit float stereo");
             return false;
         }
         frequency_ = frequency;
         driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "SDL";
-        Mixer().SetPostMix(&SdlMixerDevice::PostMix, this);
+        Mix_SetPostMix(&SdlMixerDevice::PostMix, this);
         return true;
     }
 
@@ -134,7 +73,7 @@ class SdlMixerDevice final : public AudioDevice {
     std::shared_ptr<const AudioPcm> Decode(const AudioClip& clip) override {
         const std::string key = clip.file().string();
         if (auto hit = cache_.find(key); hit != cache_.end()) return hit->second;
-        Mix_Chunk* chunk = Mixer().LoadWAV_RW(SDL_RWFromFile(key.c_str(), "rb"), 1);
+        Mix_Chunk* chunk = Mix_LoadWAV(key.c_str());
         if (!chunk) {
             Log::Error(
                 fmt::format("audio clip \"{}\": cannot be decoded: {}", key, Mix_GetError()));
@@ -145,7 +84,7 @@ class SdlMixerDevice final : public AudioDevice {
         pcm->frequency = frequency_;
         pcm->samples.resize(chunk->alen / sizeof(float));
         std::memcpy(pcm->samples.data(), chunk->abuf, pcm->samples.size() * sizeof(float));
-        Mixer().FreeChunk(chunk);
+        Mix_FreeChunk(chunk);
         cached_ += pcm->samples.size() * sizeof(float);
         if (cached_ > kCacheBytes)
             std::erase_if(cache_, [this](const auto& entry) {
@@ -175,10 +114,6 @@ class SdlMixerDevice final : public AudioDevice {
 };
 
 }  // namespace
-
-void AudioSystem::PreloadOutputLibrary() {
-    MixerLoad();
-}
 
 std::unique_ptr<AudioDevice> AudioSystem::OpenSdlMixer(AudioMixer& mixer) {
     auto device = std::make_unique<SdlMixerDevice>(mixer);
