@@ -269,6 +269,7 @@ void GLRenderDevice::FreeReleased() {
 
 void GLRenderDevice::BeginFrame(int width, int height) {
     FreeReleased();
+    pendingDepthClears_.clear();
     stats_ = {};
     frameWidth_ = std::max(1, width);
     frameHeight_ = std::max(1, height);
@@ -414,18 +415,37 @@ void GLRenderDevice::DrawPass(const CameraPass& pass, const FrameLighting& l) {
     const GLint h = Round((pass.viewport.y + pass.viewport.height) * s) - y0;
     if (w <= 0 || h <= 0) return;
     gl_.Viewport(x0, y0, w, h);
-    gl_.Scissor(x0, y0, w, h);
     gl_.Enable(GL_SCISSOR_TEST);
+    gl_.DepthMask(GL_TRUE);
+    const PixelBox box{x0, y0, w, h};
+    // Depth is only read by the meshes of a pass, never by the UI: the depth clear of a
+    // pass that draws no mesh (an overlay camera of the UI) waits for the next pass that
+    // does, and is dropped when that pass clears the same pixels itself. A software
+    // rasteriser pays for each clear of the whole screen.
+    const bool drawsMeshes = !pass.items.empty();
+    if (drawsMeshes) {
+        for (const PixelBox& p : pendingDepthClears_) {
+            if (pass.clearDepth && p.x >= x0 && p.y >= y0 && p.x + p.w <= x0 + w &&
+                p.y + p.h <= y0 + h)
+                continue;
+            gl_.Scissor(p.x, p.y, p.w, p.h);
+            gl_.Clear(GL_DEPTH_BUFFER_BIT);
+        }
+        pendingDepthClears_.clear();
+    } else if (pass.clearDepth) {
+        pendingDepthClears_.push_back(box);
+    }
     GLbitfield clear = 0;
     if (pass.clearColor) {
         const Color& c = pass.background;
         gl_.ClearColor(c.r, c.g, c.b, 1);
         clear |= GL_COLOR_BUFFER_BIT;
     }
-    if (pass.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
-    gl_.DepthMask(GL_TRUE);
+    if (pass.clearDepth && drawsMeshes) clear |= GL_DEPTH_BUFFER_BIT;
+    gl_.Scissor(box.x, box.y, box.w, box.h);
     if (clear) gl_.Clear(clear);
     gl_.Disable(GL_SCISSOR_TEST);
+    if (!drawsMeshes) return;
 
     const Color light = l.hasLight ? l.lightColor : Color::black();
     for (const MeshProgram& m : mesh_) {

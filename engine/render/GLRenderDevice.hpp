@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/GLApi.hpp"
 #include "engine/render/Image.hpp"
@@ -72,6 +73,9 @@ class GLRenderDevice final : public RenderDevice {
         GLint model, view, projection, normalMatrix, uvTransform, texture, color, emission, lit,
             toLight, lightColor, ambient, fog, fogColor, fogDensity;
     };
+    struct PixelBox {
+        GLint x, y, w, h;
+    };
     struct UIProgram {
         GLuint id = 0;
         GLint screen, texture;
@@ -106,6 +110,8 @@ class GLRenderDevice final : public RenderDevice {
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::vector<float> uiVertices_;
+    // Depth clears of passes that drew no mesh, not yet made (see DrawPass).
+    std::vector<PixelBox> pendingDepthClears_;
 };
 
 }  // namespace rc

@@ -6,8 +6,11 @@ namespace {
 
 // Lambert shading by one directional light plus the ambient colour, and the
 // exponential-squared fog factor over the distance from the eye, both per vertex: the
-// primitives are faceted or finely divided, and the fragment stage stays cheap enough for
-// a software rasteriser.
+// primitives are faceted or finely divided. Everything but the texture is folded into
+// the vertex stage too, so a fragment interpolates one colour (and, textured, an added
+// colour and the uv) and does a multiply-add: a software rasteriser pays for every
+// interpolated value of every pixel. Across a flat face, where colour and light are the
+// same at each corner, the result is the same as mixing the fog per fragment.
 constexpr const char* kMeshVertex = R"(
 precision highp float;
 layout(location = 0) in vec3 aPosition;
@@ -19,59 +22,63 @@ uniform mat4 uView;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;
+uniform vec4 uColor;
+uniform vec3 uEmission;
 uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uFog;
+uniform vec3 uFogColor;
 uniform float uFogDensity;
-out vec3 vLight;
-out float vFog;
 out vec4 vColor;
 #ifdef TEXTURED
+out vec3 vAdd;
 out vec2 vUv;
 #endif
 void main() {
-    vColor = aColor;
     vec4 eye = uView * (uModel * vec4(aPosition, 1.0));
     gl_Position = uProjection * eye;
-    vLight = vec3(1.0);
+    vec3 light = vec3(1.0);
     if (uLit != 0) {
         float lambert = max(dot(normalize(uNormalMatrix * aNormal), uToLight), 0.0);
-        vLight = uAmbient + uLightColor * lambert;
+        light = uAmbient + uLightColor * lambert;
     }
-    vFog = 1.0;
+    float fog = 1.0;
     if (uFog != 0) {
         float d = uFogDensity * length(eye.xyz);
-        vFog = clamp(exp(-d * d), 0.0, 1.0);
+        fog = clamp(exp(-d * d), 0.0, 1.0);
     }
+    vec4 albedo = uColor * aColor;
+    // mix(fog colour, texel * albedo * light + emission, fog) = texel * scale + add
+    vec3 scale = albedo.rgb * light * fog;
+    vec3 add = uEmission * fog + uFogColor * (1.0 - fog);
 #ifdef TEXTURED
+    vColor = vec4(scale, albedo.a);
+    vAdd = add;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#else
+    vColor = vec4(scale + add, albedo.a);
 #endif
 }
 )";
 
 constexpr const char* kMeshFragment = R"(
 precision highp float;
-in vec3 vLight;
-in float vFog;
 in vec4 vColor;
 #ifdef TEXTURED
+in vec3 vAdd;
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
-    vec4 albedo = texture(uTexture, vUv) * uColor * vColor;
+    vec4 texel = texture(uTexture, vUv);
+    fragColor = vec4(texel.rgb * vColor.rgb + vAdd, texel.a * vColor.a);
 #else
-    vec4 albedo = uColor * vColor;
+    fragColor = vColor;
 #endif
-    vec3 rgb = albedo.rgb * vLight + uEmission;
-    fragColor = vec4(mix(uFogColor, rgb, vFog), albedo.a);
 }
 )";
 

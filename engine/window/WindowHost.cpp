@@ -12,6 +12,7 @@
 #include "engine/render/GLRenderDevice.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/window/LaunchTime.hpp"
 #include "engine/window/SdlInput.hpp"
 
 namespace rc {
@@ -160,8 +161,14 @@ void WindowHost::Present() {
     window_->Swap();
     if (firstFrameSeconds_ < 0) {
         firstFrameSeconds_ = clock_.Now() - openedAt_;
+        firstFrameSinceLaunchSeconds_ = SecondsSinceLaunch();
         Log::Info(fmt::format("first frame presented {:.0f} ms after the window was asked for",
                               firstFrameSeconds_ * 1000));
+        // What the player waits for: the libraries' loading and everything before the window
+        // was asked for count too.
+        if (firstFrameSinceLaunchSeconds_ >= 0)
+            Log::Info(fmt::format("first frame presented {:.0f} ms after launch",
+                                  firstFrameSinceLaunchSeconds_ * 1000));
     }
 }
 

@@ -61,6 +61,9 @@ class WindowHost {
     RenderSystem* renderer() { return renderer_.get(); }
     // Seconds from Open to the first presented frame; negative before it.
     double firstFrameSeconds() const { return firstFrameSeconds_; }
+    // Seconds from the process's launch to the first presented frame (see
+    // SecondsSinceLaunch); negative before it or where the launch time cannot be read.
+    double firstFrameSinceLaunchSeconds() const { return firstFrameSinceLaunchSeconds_; }
 
   private:
     class Events;
@@ -78,6 +81,7 @@ class WindowHost {
     FramePacer pacer_{clock_};
     double openedAt_ = 0;
     double firstFrameSeconds_ = -1;
+    double firstFrameSinceLaunchSeconds_ = -1;
     int sleepTimeout_ = 0;
     bool ownsCaptureBackend_ = false;
     bool ownsHapticsBackend_ = false;

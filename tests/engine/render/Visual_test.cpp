@@ -233,6 +233,8 @@ TEST_F(VisualTest, ClearColourRedBoxAndWhiteLabel) {
     const RenderStats& stats = host_->renderer()->lastFrameStats();
     EXPECT_EQ(stats.passes, 1);
     EXPECT_EQ(stats.drawCalls, 2) << "the box and the label";
+    // The launch came before the window was asked for.
+    EXPECT_GE(host_->firstFrameSinceLaunchSeconds(), host_->firstFrameSeconds());
 
     // The screenshot is drawn apart from the window's frame; the window shows the same.
     const ImageData shown = DrawWindowFrame();
@@ -351,6 +353,31 @@ TEST_F(VisualTest, OverlayStackViewportsFogTexturesAndSprites) {
     ExpectColour(frame, level->WorldToScreenPoint({-1.5f, 2, 0}), {128, 0, 128},
                  "half-transparent sprite over blue");
     EXPECT_EQ(host_->renderer()->lastFrameStats().passes, 3);
+}
+
+// An overlay that draws no mesh still clears depth for the overlays after it: a box the
+// last overlay draws behind the level's box shows over it, and the red box is hidden.
+TEST_F(VisualTest, AnEmptyOverlaysDepthClearHoldsForLaterOverlays) {
+    ASSERT_TRUE(Open()) << error_;
+    Camera* level = MakeCamera("Level", {0, 0, 1, 1});
+    level->setCullingMask(1 << 0);
+    Camera* clears = MakeCamera("Clears depth", {1, 1, 0, 1});
+    clears->setClearFlags(CameraClearFlags::Depth);
+    clears->setCullingMask(0);
+    Camera* late = MakeCamera("Draws last", {1, 1, 0, 1});
+    late->setClearFlags(CameraClearFlags::Nothing);
+    late->setCullingMask(1 << 5);
+    level->cameraStack().push_back(clears);
+    level->cameraStack().push_back(late);
+    Box({0, 0, 0}, 2, Color::red(), false);
+    Box({0, 0, 5}, 4, Color::green(), false)->setLayer(5);
+
+    const ImageData frame = CaptureFrame();
+    ExpectColour(frame, level->WorldToScreenPoint({0, 0, -1}), {0, 255, 0},
+                 "the far box, drawn after the depth clear");
+    ExpectColour(frame, {20, 20, 0}, {0, 0, 255}, "the level's clear colour");
+    EXPECT_EQ(host_->renderer()->lastFrameStats().passes, 3);
+    EXPECT_EQ(host_->renderer()->lastFrameStats().drawCalls, 2);
 }
 
 // A model's base-colour texture, read by the glTF loader from a small fixture file, is
