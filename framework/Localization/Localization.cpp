@@ -7,6 +7,7 @@
 
 #include "engine/assets/TextAsset.hpp"
 #include "engine/core/Application.hpp"
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Prefs.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/Localization/LocalizationText.hpp"
@@ -33,9 +34,16 @@ std::string WithLineBreaks(std::string_view text) {
     return out;
 }
 
-}  // namespace
+// Each engine's own: two engines may run in different languages, and a new one loads the
+// table of the language stored when it first asks.
+struct LocalizationState {
+    std::unique_ptr<Localization> instance;
+};
+std::unique_ptr<Localization>& Instance() {
+    return Context::Current<LocalizationState>().instance;
+}
 
-std::unique_ptr<Localization> Localization::_instance;
+}  // namespace
 
 std::string_view LanguageTypeName(LanguageType type) {
     switch (type) {
@@ -57,15 +65,16 @@ std::optional<LanguageType> ParseLanguageType(std::string_view text) {
 }
 
 Localization& Localization::instance() {
-    if (!_instance) {
-        _instance.reset(new Localization());
-        _instance->LoadData();
+    std::unique_ptr<Localization>& held = Instance();
+    if (!held) {
+        held.reset(new Localization());
+        held->LoadData();
     }
-    return *_instance;
+    return *held;
 }
 
 void Localization::ResetInstance() {
-    _instance.reset();
+    Instance().reset();
 }
 
 void Localization::LoadData() {
@@ -127,9 +136,9 @@ void Localization::setLanguage(LanguageType type) {
 
 void Localization::SwitchLanguage(LanguageType type) {
     setLanguage(type);
-    if (_instance) {
-        _instance->m_Dict.clear();
-        _instance->LoadData();
+    if (const std::unique_ptr<Localization>& held = Instance()) {
+        held->m_Dict.clear();
+        held->LoadData();
     } else {
         instance();
     }

@@ -27,7 +27,7 @@ class Localization {
     static constexpr const char* localizationDataDir = "Data/Shared/Localization";
     static constexpr const char* LanguageType_Key = "LanguageType_Key";
 
-    // The single instance; the first use loads the table of the current language.
+    // The engine's single instance; the first use loads the table of the current language.
     static Localization& instance();
     // Forgets the instance and its table, so the next use starts over as a new run does.
     static void ResetInstance();
@@ -62,7 +62,6 @@ class Localization {
     void LoadData();
 
     Table m_Dict;
-    static std::unique_ptr<Localization> _instance;
 };
 
 }  // namespace rc

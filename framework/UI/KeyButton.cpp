@@ -3,10 +3,18 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/platform/Context.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 
 namespace rc {
+
+namespace {
+// The frame of the engine's last key press that clicked a button.
+struct KeyPress {
+    int frame = -1;
+};
+}  // namespace
 
 void KeyButton::DeclareFields(FieldList<KeyButton>& f) {
     f.Add("back", &KeyButton::back);
@@ -48,14 +56,11 @@ void KeyButton::Update() {
     if (!(back ? Input::GetCancelDown() : Input::GetSubmitDown())) return;
     // One press, one button: a click that hides its screen at once must not hand the same
     // press to the screen behind it.
-    static const Engine* s_PressedIn = nullptr;
-    static int s_PressedOnFrame = -1;
-    const Engine* engine = Engine::current();
-    if ((s_PressedIn == engine && s_PressedOnFrame == Time::frameCount()) || !InFront()) return;
+    int& pressedOnFrame = Context::Current<KeyPress>().frame;
+    if (pressedOnFrame == Time::frameCount() || !InFront()) return;
     Button* button = GetComponent<Button>();
     if (!button) return;
-    s_PressedIn = engine;
-    s_PressedOnFrame = Time::frameCount();
+    pressedOnFrame = Time::frameCount();
     button->onClick().Invoke();
 }
 

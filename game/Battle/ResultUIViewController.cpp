@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Random.hpp"
 #include "framework/Audio/AudioController.hpp"
 #include "framework/Utils/GameDebug.hpp"
@@ -12,10 +13,6 @@
 #include "game/Shell/Profile/LocalUserData.hpp"
 
 namespace rc {
-
-int ResultUIViewController::s_count = 0;
-int ResultUIViewController::ShowAdCount = 3;
-bool ResultUIViewController::s_loadedInterstitial = false;
 
 namespace {
 
@@ -43,12 +40,29 @@ void NextLevelAndLoad() {
     game->LoadCurLevelGame();
 }
 
+struct InterstitialRhythm {
+    int count = 0;
+    int showAdCount = 3;
+    bool loadedInterstitial = false;
+};
+InterstitialRhythm& Rhythm() {
+    return Context::Current<InterstitialRhythm>();
+}
+
 }  // namespace
 
+int& ResultUIViewController::s_count() {
+    return Rhythm().count;
+}
+int& ResultUIViewController::ShowAdCount() {
+    return Rhythm().showAdCount;
+}
+bool& ResultUIViewController::s_loadedInterstitial() {
+    return Rhythm().loadedInterstitial;
+}
+
 void ResultUIViewController::ResetInterstitialRhythm() {
-    s_count = 0;
-    ShowAdCount = 3;
-    s_loadedInterstitial = false;
+    Rhythm() = {};
 }
 
 bool ResultUIViewController::BeginLeave() {
@@ -63,8 +77,9 @@ bool ResultUIViewController::BeginLeave() {
 void ResultUIViewController::WillLoadView() {
     m_Leaving = false;
     AdManager* ads = Ads();
-    if (s_loadedInterstitial && ads && ads->isInterstitialReady()) return;
-    s_loadedInterstitial = true;
+    bool& loaded = s_loadedInterstitial();
+    if (loaded && ads && ads->isInterstitialReady()) return;
+    loaded = true;
     if (ads) ads->LoadInterstitialAd();
     GameDebug::Log("加载插屏广告");
 }
@@ -101,13 +116,13 @@ void ResultUIViewController::OnDestroy() {
 }
 
 void ResultUIViewController::OnProcessAd(std::function<void()> onEnd) {
-    ++s_count;
-    if (s_count < ShowAdCount) {
+    InterstitialRhythm& rhythm = Rhythm();
+    if (++rhythm.count < rhythm.showAdCount) {
         onEnd();
         return;
     }
-    s_count = 0;
-    ShowAdCount = Random::Range(2, 4);
+    rhythm.count = 0;
+    rhythm.showAdCount = Random::Range(2, 4);
     GameDebug::LogShowy("播放广告");
     AdManager* ads = Ads();
     if (!ads) {

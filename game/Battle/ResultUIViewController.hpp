@@ -42,11 +42,13 @@ class ResultUIViewController : public ViewController, public IResultSceneUI {
     void OnViewDelete() override;
     void OnDestroy() override;
 
-    // The interstitial rhythm lasts for a run; a new run (or a test) starts it afresh.
+    // The interstitial rhythm lasts for a run and is each engine's own; a new run (or a test)
+    // starts it afresh. Presses counted since the last interstitial, the presses that bring
+    // the next one, and whether one has been asked to load.
     static void ResetInterstitialRhythm();
-    static int s_count;
-    static int ShowAdCount;
-    static bool s_loadedInterstitial;
+    static int& s_count();
+    static int& ShowAdCount();
+    static bool& s_loadedInterstitial();
 
   private:
     // Leaving the screen (next, again, skip, back) happens once: a second press while the

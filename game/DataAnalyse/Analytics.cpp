@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Files.hpp"
 #include "framework/Build/LocalClock.hpp"
 #include "framework/Utils/GameDebug.hpp"
@@ -13,9 +14,13 @@
 namespace rc {
 namespace {
 
+// Each engine reports through its own service: a fake one a test puts in reaches only the
+// engine it was put in.
+struct AnalyticsState {
+    std::shared_ptr<IAnalyticsService> service;
+};
 std::shared_ptr<IAnalyticsService>& Current() {
-    static std::shared_ptr<IAnalyticsService> service;
-    return service;
+    return Context::Current<AnalyticsState>().service;
 }
 
 // Tabs and line breaks would split a report; texts from callers are kept on one line.

@@ -9,6 +9,7 @@
 #include "engine/core/Layers.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/platform/Context.hpp"
 #include "framework/Utils/GameDebug.hpp"
 #include "framework/Utils/ScreenshotHelper.hpp"
 #include "framework/Utils/TextForm.hpp"
@@ -24,6 +25,12 @@
 
 namespace rc {
 
+namespace {
+struct CarLayer {
+    int layer = -1;
+};
+}  // namespace
+
 int MBattleController::layerNpc() {
     return LayerMask::NameToLayer("Npc");
 }
@@ -33,7 +40,8 @@ int MBattleController::layerNpcMask() {
 int MBattleController::layerCar() {
     // Asked for every vehicle in front of every vehicle each step: the name search is done
     // again only when the remembered layer no longer bears the name (the table was changed).
-    static int layer = -1;
+    // Remembered per engine, as the layer table is each engine's own.
+    int& layer = Context::Current<CarLayer>().layer;
     if (layer < 0 || LayerMask::LayerToName(layer) != "Car") layer = LayerMask::NameToLayer("Car");
     return layer;
 }

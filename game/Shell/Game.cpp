@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.hpp"
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Prefs.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/StandaloneInputModule.hpp"
@@ -20,11 +21,18 @@
 
 namespace rc {
 
-int Game::minLevel = 1;
-Ref<Game> Game::_instance;
+namespace {
+// The application object of the engine whose scene made it: a second engine gets its own.
+struct GameInstance {
+    Ref<Game> game;
+};
+Ref<Game>& TheGame() {
+    return Context::Current<GameInstance>().game;
+}
+}  // namespace
 
 Game* Game::Instance() {
-    return _instance.get();
+    return TheGame().get();
 }
 
 GameUser* Game::user() const {
@@ -71,8 +79,8 @@ NoticePanel* Game::noticePanel() {
 }
 
 void Game::Awake() {
-    if (!_instance)
-        _instance = this;
+    if (Ref<Game>& current = TheGame(); !current)
+        current = this;
     else
         GameDebug::LogError("GameInstance Not null");
     PreInit();

@@ -19,9 +19,9 @@ namespace rc {
 class LocalUserData;
 
 // The application object: one component on the first scene's application node, reached by
-// every display and panel as Game::Instance(). It owns the settings store, the profile, the
-// advertisement manager, the root display stack and the shared notice panel, runs the
-// start-up and keeps the level progression.
+// every display and panel as Game::Instance() (one per engine). It owns the settings store,
+// the profile, the advertisement manager, the root display stack and the shared notice
+// panel, runs the start-up and keeps the level progression.
 class Game : public Component {
     RC_COMPONENT(Game, Component)
 
@@ -29,7 +29,7 @@ class Game : public Component {
     static constexpr const char* GuideStepKey = "GuideStep";
     static constexpr const char* CurLevelKey = "CurLevel";
     // The lowest playable level.
-    static int minLevel;
+    static constexpr int minLevel = 1;
 
     static Game* Instance();
 
@@ -108,7 +108,6 @@ class Game : public Component {
   private:
     void GameStart();
 
-    static Ref<Game> _instance;
     std::shared_ptr<GameData> m_Data;
 };
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <typeinfo>
 
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Prefs.hpp"
 #include "framework/Build/LocalClock.hpp"
 #include "framework/Utils/GameDebug.hpp"
@@ -28,10 +29,19 @@ std::string ShortTypeName(const std::type_info& type) {
     return colon == std::string::npos ? full : full.substr(colon + 2);
 }
 
+struct ProfileEvents {
+    UserEvent<float> coin;
+    UserEvent<int> diamond;
+};
+
 }  // namespace
 
-UserEvent<float> GameUser::onUpdateCoin;
-UserEvent<int> GameUser::onUpdateDiamond;
+UserEvent<float>& GameUser::onUpdateCoin() {
+    return Context::Current<ProfileEvents>().coin;
+}
+UserEvent<int>& GameUser::onUpdateDiamond() {
+    return Context::Current<ProfileEvents>().diamond;
+}
 
 void GameUser::Init(const LocalUserData* localUserData) {
     if (localUserData == nullptr) {
@@ -78,13 +88,13 @@ void GameUser::UpdateCoin(float coin, bool updateRemote) {
         fmt::format("金币由{0} 更新为：{1}", FloatToString(m_Coin), FloatToString(coin)));
     m_Coin = coin;
     if (updateRemote) UpdateLocalData();
-    onUpdateCoin.Invoke(coin);
+    onUpdateCoin().Invoke(coin);
 }
 
 void GameUser::UpdateDiamond(int diamond, bool) {
     m_Diamond = diamond;
     UpdateLocalData();
-    onUpdateDiamond.Invoke(diamond);
+    onUpdateDiamond().Invoke(diamond);
 }
 
 void GameUser::UpdateLevel(int level) {

@@ -18,9 +18,10 @@ class GameUser {
     // stored only the day of the month (1..31) are read once in that form.
     static constexpr const char* LastLoginDayKey = "LastLoginDay_Key";
 
-    // Raised with the new value after every coin or diamond update.
-    static UserEvent<float> onUpdateCoin;
-    static UserEvent<int> onUpdateDiamond;
+    // Raised with the new value after every coin or diamond update; each engine has its own,
+    // so a label listens only to the profile of its own engine.
+    static UserEvent<float>& onUpdateCoin();
+    static UserEvent<int>& onUpdateDiamond();
 
     GameUser() = default;
     virtual ~GameUser() = default;

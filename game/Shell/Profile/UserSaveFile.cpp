@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Files.hpp"
 #include "framework/Build/LocalClock.hpp"
 #include "framework/Utils/GameDebug.hpp"
@@ -115,14 +116,14 @@ std::optional<MLocalUserData> UserSaveFile::Parse(std::string_view text, std::st
 
 namespace {
 
+// The writes held back by the engine's open batches, like the preferences' own.
 struct Pending {
     int holds = 0;
     std::optional<std::string> text;
 };
 
 Pending& Held() {
-    static Pending pending;
-    return pending;
+    return Context::Current<Pending>();
 }
 
 bool WriteText(const std::string& text) {

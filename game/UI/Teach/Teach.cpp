@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.hpp"
+#include "engine/platform/Context.hpp"
 #include "engine/platform/Prefs.hpp"
 #include "framework/Utils/GameDebug.hpp"
 #include "framework/View/ViewControllerNav.hpp"
@@ -11,7 +12,13 @@
 namespace rc {
 
 namespace {
-bool g_InTeach = false;
+// Whether the tutorial holds this engine's game still.
+struct TeachState {
+    bool inTeach = false;
+};
+bool& InTeach() {
+    return Context::Current<TeachState>().inTeach;
+}
 }  // namespace
 
 void Teach::DeclareFields(FieldList<Teach>& f) {
@@ -42,16 +49,16 @@ void Teach::setCurGuideStep(int step) {
 }
 
 bool Teach::s_InTeach() {
-    return g_InTeach;
+    return InTeach();
 }
 
 void Teach::BeginTeach() {
-    g_InTeach = true;
+    InTeach() = true;
     Time::setTimeScale(0);
 }
 
 void Teach::EndTeach() {
-    g_InTeach = false;
+    InTeach() = false;
     Time::setTimeScale(1);
 }
 

@@ -16,11 +16,11 @@ void NumController::Init(float coin, int diamond, int) {
 
 void NumController::Start() {
     Ref<NumController> self(this);
-    m_CoinSub = GameUser::onUpdateCoin.Subscribe([self](float coin) {
+    m_CoinSub = GameUser::onUpdateCoin().Subscribe([self](float coin) {
         if (NumController* c = self.get())
             if (NumShow* n = c->coinText.get()) n->setNum(coin);
     });
-    m_DiamondSub = GameUser::onUpdateDiamond.Subscribe([self](int diamond) {
+    m_DiamondSub = GameUser::onUpdateDiamond().Subscribe([self](int diamond) {
         if (NumController* c = self.get())
             if (NumShow* n = c->diamondText.get()) n->setNum(static_cast<float>(diamond));
     });
@@ -29,8 +29,8 @@ void NumController::Start() {
 }
 
 void NumController::OnDestroy() {
-    GameUser::onUpdateCoin.Unsubscribe(m_CoinSub);
-    GameUser::onUpdateDiamond.Unsubscribe(m_DiamondSub);
+    GameUser::onUpdateCoin().Unsubscribe(m_CoinSub);
+    GameUser::onUpdateDiamond().Unsubscribe(m_DiamondSub);
 }
 
 }  // namespace rc

@@ -99,7 +99,7 @@ TEST_F(ResultScreenTest, AWatchedVideoMultipliesTheRewardAndNextSkipsTheIntersti
     ResultSceneUI* panel = ResultPanel();
     ASSERT_NE(panel, nullptr);
     // Two earlier presses of next in this run: the third would show an interstitial.
-    ResultUIViewController::s_count = 2;
+    ResultUIViewController::s_count() = 2;
 
     ASSERT_TRUE(Press(panel->adMultiBtn));
     EXPECT_EQ(Count("fake.PlayVideoAd"), 1);
@@ -167,9 +167,9 @@ TEST_F(ResultScreenTest, TheThirdNextPressOfARunShowsTheFirstInterstitial) {
     EXPECT_EQ(ended, 2) << "the third waits for the interstitial";
     test::FakeAdController::Raise(ads.interFail, "no fill");
     EXPECT_EQ(ended, 3) << "a failed interstitial proceeds as if shown";
-    EXPECT_TRUE(ResultUIViewController::ShowAdCount == 2 ||
-                ResultUIViewController::ShowAdCount == 3);
-    EXPECT_EQ(ResultUIViewController::s_count, 0);
+    EXPECT_TRUE(ResultUIViewController::ShowAdCount() == 2 ||
+                ResultUIViewController::ShowAdCount() == 3);
+    EXPECT_EQ(ResultUIViewController::s_count(), 0);
 }
 
 TEST_F(ResultScreenTest, AgainShowsAReadyInterstitialWhateverTheCount) {

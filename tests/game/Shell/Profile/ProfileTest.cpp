@@ -49,8 +49,8 @@ class ProfileTest : public ::testing::Test {
     }
     void TearDown() override {
         LocalClock::SetSource({});
-        GameUser::onUpdateCoin.Clear();
-        GameUser::onUpdateDiamond.Clear();
+        GameUser::onUpdateCoin().Clear();
+        GameUser::onUpdateDiamond().Clear();
         PlayerPrefs::SetStorePath({});
         PlayerPrefs::Reload();
         Files::SetPersistentDataPath({});
@@ -367,8 +367,8 @@ TEST_F(ProfileTest, UpdatesSaveAsStatedAndKeepTheUntouchedMembers) {
     GameUser& user = *data->gameUser();
     std::vector<float> coins;
     std::vector<int> diamonds;
-    GameUser::onUpdateCoin.Subscribe([&](float c) { coins.push_back(c); });
-    GameUser::onUpdateDiamond.Subscribe([&](int d) { diamonds.push_back(d); });
+    GameUser::onUpdateCoin().Subscribe([&](float c) { coins.push_back(c); });
+    GameUser::onUpdateDiamond().Subscribe([&](int d) { diamonds.push_back(d); });
 
     const std::string before = Slurp(saveFile());
     user.UpdateCoin(80, false);
