@@ -38,7 +38,7 @@ void OnlyKeys(const json& j, const std::string& at, std::initializer_list<std::s
     }
 }
 
-const json& Object(const json& j, const std::string& at) {
+const json& ObjectAt(const json& j, const std::string& at) {
     if (!j.is_object()) Fail(at, fmt::format("expected an object, got {}", j.type_name()));
     return j;
 }
@@ -129,7 +129,7 @@ std::vector<AnimatorControllerParameter> ReadParameters(const json& list, const 
     Array(list, at);
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string here = Step(at, i);
-        const json& p = Object(list[i], here);
+        const json& p = ObjectAt(list[i], here);
         OnlyKeys(p, here, {"name", "type", "default"});
         if (!p.contains("name")) Fail(here, "a parameter needs a \"name\"");
         if (!p.contains("type")) Fail(here, "a parameter needs a \"type\"");
@@ -171,7 +171,7 @@ int StateIndex(const AnimatorControllerLayer& layer, const json& j, const std::s
 }
 
 AnimatorState ReadState(const json& s, const std::string& at) {
-    Object(s, at);
+    ObjectAt(s, at);
     OnlyKeys(s, at, {"name", "length", "loop", "speed", "pose"});
     if (!s.contains("name")) Fail(at, "a state needs a \"name\"");
     AnimatorState state;
@@ -193,7 +193,7 @@ AnimatorState ReadState(const json& s, const std::string& at) {
 AnimatorStateTransition ReadTransition(const AnimatorControllerLayer& layer,
                                        const std::vector<AnimatorControllerParameter>& params,
                                        const json& t, const std::string& at) {
-    Object(t, at);
+    ObjectAt(t, at);
     OnlyKeys(t, at, {"from", "to", "conditions", "exitTime", "canTransitionToSelf"});
     if (!t.contains("from")) Fail(at, "a transition needs a \"from\" state (or \"Any\")");
     if (!t.contains("to")) Fail(at, "a transition needs a \"to\" state");
@@ -214,7 +214,7 @@ AnimatorStateTransition ReadTransition(const AnimatorControllerLayer& layer,
         const json& list = Array(t["conditions"], c);
         for (size_t i = 0; i < list.size(); ++i) {
             const std::string here = Step(c, i);
-            const json& cj = Object(list[i], here);
+            const json& cj = ObjectAt(list[i], here);
             OnlyKeys(cj, here, {"parameter", "mode", "threshold"});
             if (!cj.contains("parameter")) Fail(here, "a condition needs a \"parameter\"");
             if (!cj.contains("mode")) Fail(here, "a condition needs a \"mode\"");
@@ -244,7 +244,7 @@ AnimatorStateTransition ReadTransition(const AnimatorControllerLayer& layer,
 
 AnimatorControllerLayer ReadLayer(const std::vector<AnimatorControllerParameter>& params,
                                   const json& l, const std::string& at) {
-    Object(l, at);
+    ObjectAt(l, at);
     OnlyKeys(l, at, {"name", "defaultState", "states", "transitions"});
     AnimatorControllerLayer layer;
     if (l.contains("name")) layer.name = Text(l["name"], Step(at, "name"));
@@ -269,7 +269,7 @@ AnimatorControllerLayer ReadLayer(const std::vector<AnimatorControllerParameter>
     return layer;
 }
 
-[[maybe_unused]] const bool kLoaderRegistered = [] {
+[[maybe_unused]] const bool kAnimatorControllerLoaderRegistered = [] {
     Resources::RegisterLoader(typeid(AnimatorController), {".controller"},
                               [](const std::filesystem::path& file,
                                  std::string_view storePath) -> std::shared_ptr<Asset> {
@@ -339,7 +339,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromText(std::string_vie
             // Numbers beyond a double's range end the parse with out_of_range.
             Fail("", std::string("malformed JSON: ") + e.what());
         }
-        Object(doc, "");
+        ObjectAt(doc, "");
         OnlyKeys(doc, "", {"parameters", "layers"});
         std::vector<AnimatorControllerParameter> params;
         if (doc.contains("parameters")) params = ReadParameters(doc["parameters"], "/parameters");

@@ -76,7 +76,7 @@ std::optional<OggPage> ReadOggPage(std::ifstream& in) {
 
 constexpr std::uint64_t kNoGranule = ~std::uint64_t{0};
 
-[[maybe_unused]] const bool kLoaderRegistered = [] {
+[[maybe_unused]] const bool kAudioClipLoaderRegistered = [] {
     Resources::RegisterLoader(
         typeid(AudioClip), {".wav", ".ogg"},
         [](const std::filesystem::path& file, std::string_view) -> std::shared_ptr<Asset> {

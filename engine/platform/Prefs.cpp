@@ -298,12 +298,12 @@ struct PrefsState {
     bool saveAsked = false;
 };
 
-PrefsState& State() {
+PrefsState& CurrentPrefs() {
     return Context::Current<PrefsState>();
 }
 
 fs::path ResolveStorePath() {
-    const PrefsState& state = State();
+    const PrefsState& state = CurrentPrefs();
     return state.customPath.empty() ? Files::persistentDataPath() / "prefs.json" : state.customPath;
 }
 
@@ -316,7 +316,7 @@ void KeepDamagedFile(const fs::path& path, std::string_view problem, std::string
 }
 
 void Load() {
-    PrefsState& state = State();
+    PrefsState& state = CurrentPrefs();
     state.loadedPath = ResolveStorePath();
     state.store = PrefsStore();
     state.onDisk.reset();
@@ -362,15 +362,15 @@ void Load() {
 }
 
 PrefsStore& Store() {
-    if (!State().loaded) {
+    if (!CurrentPrefs().loaded) {
         Load();
     }
-    return State().store;
+    return CurrentPrefs().store;
 }
 
 void MarkIf(bool changed) {
     if (changed) {
-        State().dirty = true;
+        CurrentPrefs().dirty = true;
     }
 }
 
@@ -406,7 +406,7 @@ void PlayerPrefs::DeleteAll() {
 
 bool PlayerPrefs::Save() {
     const PrefsStore& store = Store();
-    PrefsState& state = State();
+    PrefsState& state = CurrentPrefs();
     if (state.holds > 0) {
         state.saveAsked = true;
         return true;
@@ -444,11 +444,11 @@ bool PlayerPrefs::Save() {
 }
 
 void PlayerPrefs::HoldSaves() {
-    ++State().holds;
+    ++CurrentPrefs().holds;
 }
 
 void PlayerPrefs::ReleaseSaves() {
-    PrefsState& state = State();
+    PrefsState& state = CurrentPrefs();
     if (state.holds == 0 || --state.holds > 0 || !state.saveAsked) {
         return;
     }
@@ -457,7 +457,7 @@ void PlayerPrefs::ReleaseSaves() {
 }
 
 void PlayerPrefs::SetStorePath(const fs::path& path) {
-    PrefsState& state = State();
+    PrefsState& state = CurrentPrefs();
     if (state.loaded && state.dirty) {
         // Held or not, the changes belong to the old file and are written there now.
         const int holds = std::exchange(state.holds, 0);
@@ -471,7 +471,7 @@ void PlayerPrefs::SetStorePath(const fs::path& path) {
 }
 
 fs::path PlayerPrefs::storePath() {
-    const PrefsState& state = State();
+    const PrefsState& state = CurrentPrefs();
     return state.loaded ? state.loadedPath : ResolveStorePath();
 }
 

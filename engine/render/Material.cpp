@@ -12,7 +12,7 @@ namespace rc {
 
 namespace {
 
-[[maybe_unused]] const bool kLoaderRegistered = [] {
+[[maybe_unused]] const bool kMaterialLoaderRegistered = [] {
     Resources::RegisterLoader(
         typeid(Material), {".mat"},
         [](const std::filesystem::path& file, std::string_view) -> std::shared_ptr<Asset> {

@@ -22,7 +22,7 @@ namespace {
 constexpr size_t kMaxElements = size_t{1} << 22;
 constexpr size_t kMaxNodes = 4096;
 
-[[maybe_unused]] const bool kLoaderRegistered = [] {
+[[maybe_unused]] const bool kModelLoaderRegistered = [] {
     Resources::RegisterLoader(
         typeid(Model), {".glb"},
         [](const std::filesystem::path& file, std::string_view) -> std::shared_ptr<Asset> {

@@ -59,7 +59,7 @@ std::string FromMacRoman(std::string_view s) {
     return out;
 }
 
-[[maybe_unused]] const bool kLoaderRegistered = [] {
+[[maybe_unused]] const bool kFontLoaderRegistered = [] {
     Resources::RegisterLoader(
         typeid(Font), {".ttf"},
         [](const std::filesystem::path& file, std::string_view) -> std::shared_ptr<Asset> {

@@ -6,18 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Node.hpp"
+#include "engine/ui/Axis.hpp"
 #include "engine/ui/RectTransform.hpp"
 
 namespace rc {
-
-namespace {
-float Axis(Vec2 v, int axis) {
-    return axis == 0 ? v.x : v.y;
-}
-void SetAxis(Vec2& v, int axis, float value) {
-    (axis == 0 ? v.x : v.y) = value;
-}
-}  // namespace
 
 void to_json(nlohmann::json& j, const RectOffset& o) {
     j = {{"left", o.left}, {"right", o.right}, {"top", o.top}, {"bottom", o.bottom}};

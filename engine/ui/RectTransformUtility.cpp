@@ -4,6 +4,7 @@
 
 #include "engine/core/Node.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/ui/Axis.hpp"
 #include "engine/ui/RectTransform.hpp"
 
 namespace rc {
@@ -13,13 +14,6 @@ Ray ScreenRay(const Camera* camera, Vec2 p) {
     if (camera) return camera->ScreenPointToRay({p.x, p.y, 0});
     // Overlay canvases live in screen space: a ray straight into the screen.
     return {{p.x, p.y, -100}, {0, 0, 1}};
-}
-
-float Axis(Vec2 v, int axis) {
-    return axis == 0 ? v.x : v.y;
-}
-void SetAxis(Vec2& v, int axis, float value) {
-    (axis == 0 ? v.x : v.y) = value;
 }
 }  // namespace
 

@@ -4,18 +4,13 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Node.hpp"
+#include "engine/ui/Axis.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/RectTransformUtility.hpp"
 
 namespace rc {
 
 namespace {
-float& Axis(Vec2& v, int axis) {
-    return axis == 0 ? v.x : v.y;
-}
-float Axis(const Vec2& v, int axis) {
-    return axis == 0 ? v.x : v.y;
-}
 
 // How far a drag past the edge shows: less and less the further it goes.
 float RubberDelta(float overStretching, float viewSize) {

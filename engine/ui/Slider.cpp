@@ -5,18 +5,10 @@
 #include "engine/core/Node.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Axis.hpp"
 #include "engine/ui/RectTransformUtility.hpp"
 
 namespace rc {
-
-namespace {
-float Axis(Vec2 v, int axis) {
-    return axis == 0 ? v.x : v.y;
-}
-void SetAxis(Vec2& v, int axis, float value) {
-    (axis == 0 ? v.x : v.y) = value;
-}
-}  // namespace
 
 void Slider::DeclareFields(FieldList<Slider>& f) {
     f.Add("m_FillRect", &Slider::m_FillRect)
