@@ -45,7 +45,7 @@ void CharacterJoint::DeclareFields(FieldList<CharacterJoint>& f) {
 CharacterJoint::CharacterJoint() = default;
 
 CharacterJoint::~CharacterJoint() {
-    if (world_) world_->RemoveJoint(*this);
+    if (world_ && slot_ >= 0) world_->RemoveJoint(*this);
 }
 
 void CharacterJoint::OnEnable() {
@@ -57,6 +57,10 @@ void CharacterJoint::OnDisable() {
     if (!world_) return;
     world_->RemoveJoint(*this);
     world_ = nullptr;
+}
+
+bool CharacterJoint::connected() const {
+    return slot_ >= 0 && world_->part(*this).constraint != nullptr;
 }
 
 Rigidbody* CharacterJoint::body() const {
@@ -110,7 +114,7 @@ void CharacterJoint::setEnableCollision(bool value) {
 
 void CharacterJoint::Reconnect(bool newFrames) {
     if (newFrames) haveFrames_ = false;
-    if (!world_) return;
+    if (!world_ || slot_ < 0) return;
     world_->Disconnect(*this);
     world_->Connect(*this);
 }
@@ -145,12 +149,11 @@ std::unique_ptr<btTypedConstraint> CharacterJoint::MakeConstraint(Rigidbody& a, 
         }
         haveFrames_ = true;
     }
-    bodyA_ = &a;
-    bodyB_ = b;
     btTransform inA, inB;
-    BulletFrames(inA, inB);
-    btRigidBody& other = b ? *b->body_ : btTypedConstraint::getFixedBody();
-    auto constraint = std::make_unique<btConeTwistConstraint>(*a.body_, other, inA, inB);
+    BulletFrames(a, b, inA, inB);
+    btRigidBody& other = b ? *world_->part(*b).body : btTypedConstraint::getFixedBody();
+    auto constraint =
+        std::make_unique<btConeTwistConstraint>(*world_->part(a).body, other, inA, inB);
     const float low = std::min(lowTwistLimit_, highTwistLimit_);
     const float high = std::max(lowTwistLimit_, highTwistLimit_);
     constraint->setLimit(std::fabs(swing2Limit_) * kDeg2Rad, std::fabs(swing1Limit_) * kDeg2Rad,
@@ -158,27 +161,32 @@ std::unique_ptr<btTypedConstraint> CharacterJoint::MakeConstraint(Rigidbody& a, 
     return constraint;
 }
 
-void CharacterJoint::BulletFrames(btTransform& inA, btTransform& inB) const {
+void CharacterJoint::BulletFrames(const Rigidbody& a, const Rigidbody* b, btTransform& inA,
+                                  btTransform& inB) const {
     const float low = std::min(lowTwistLimit_, highTwistLimit_);
     const float high = std::max(lowTwistLimit_, highTwistLimit_);
-    inA = ToBt(bodyA_->comPosition_, bodyA_->comRotation_).inverse() *
-          ToBt(framePositionA_, frameRotationA_);
-    const btTransform b = ToBt(framePositionB_, frameRotationB_);
-    inB = TwistCentred(bodyB_ ? ToBt(bodyB_->comPosition_, bodyB_->comRotation_).inverse() * b : b,
-                       low, high);
+    const auto centreOfMass = [&](const Rigidbody& rb) {
+        const PhysicsWorld::BodyState& s = world_->part(rb);
+        return ToBt(s.comPosition, s.comRotation);
+    };
+    inA = centreOfMass(a).inverse() * ToBt(framePositionA_, frameRotationA_);
+    const btTransform frameB = ToBt(framePositionB_, frameRotationB_);
+    inB = TwistCentred(b ? centreOfMass(*b).inverse() * frameB : frameB, low, high);
 }
 
 void CharacterJoint::RefreshFrames() {
-    if (!constraint_) return;
+    const PhysicsWorld::JointState& s = world_->part(*this);
+    if (!s.constraint) return;
     btTransform inA, inB;
-    BulletFrames(inA, inB);
-    static_cast<btConeTwistConstraint*>(constraint_.get())->setFrames(inA, inB);
+    BulletFrames(*s.bodyA, s.bodyB, inA, inB);
+    static_cast<btConeTwistConstraint*>(s.constraint.get())->setFrames(inA, inB);
 }
 
 // ---- the world's side ----
 
 void PhysicsWorld::Connect(CharacterJoint& j) {
-    if (j.constraint_) return;
+    JointState& s = part(j);
+    if (s.constraint) return;
     Rigidbody* a = RegisteredBodyOn(j.node());
     if (!a) return;
     Rigidbody* b = j.connectedBody_.get();
@@ -189,20 +197,23 @@ void PhysicsWorld::Connect(CharacterJoint& j) {
     }
     // A connected body that was destroyed leaves the joint waiting, not tied to the world.
     if (!b && j.connectedBody_.lifeline()) return;
-    if (b && !(b->world_ == this && b->body_)) return;
-    j.constraint_ = j.MakeConstraint(*a, b);
-    world_->addConstraint(j.constraint_.get(), !j.enableCollision_);
-    a->joints_.push_back(&j);
-    if (b) b->joints_.push_back(&j);
+    if (b && !Holds(*b)) return;
+    s.constraint = j.MakeConstraint(*a, b);
+    s.bodyA = a;
+    s.bodyB = b;
+    world_->addConstraint(s.constraint.get(), !j.enableCollision_);
+    part(*a).joints.push_back(&j);
+    if (b) part(*b).joints.push_back(&j);
 }
 
 void PhysicsWorld::Disconnect(CharacterJoint& j) {
-    if (!j.constraint_) return;
-    world_->removeConstraint(j.constraint_.get());
-    j.constraint_.reset();
-    std::erase(j.bodyA_->joints_, &j);
-    if (j.bodyB_) std::erase(j.bodyB_->joints_, &j);
-    j.bodyA_ = j.bodyB_ = nullptr;
+    JointState& s = part(j);
+    if (!s.constraint) return;
+    world_->removeConstraint(s.constraint.get());
+    s.constraint.reset();
+    std::erase(part(*s.bodyA).joints, &j);
+    if (s.bodyB) std::erase(part(*s.bodyB).joints, &j);
+    s.bodyA = s.bodyB = nullptr;
 }
 
 }  // namespace rc

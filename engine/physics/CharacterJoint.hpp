@@ -48,22 +48,22 @@ class CharacterJoint : public Component {
     // The body on the joint's node.
     Rigidbody* body() const;
     // True while the constraint is in the world: both bodies are there.
-    bool connected() const { return constraint_ != nullptr; }
+    bool connected() const;
 
     void OnEnable() override;
     void OnDisable() override;
 
   private:
     friend class PhysicsWorld;
-    friend class Rigidbody;
 
     // Settings changed: connect again, with frames taken anew when `newFrames`.
     void Reconnect(bool newFrames);
-    // The constraint between the two bodies as they stand, or null when one is missing.
+    // The constraint between the two bodies as they stand.
     std::unique_ptr<btTypedConstraint> MakeConstraint(Rigidbody& a, Rigidbody* b);
     // Puts the joint frames in the bodies' present centre-of-mass frames.
     void RefreshFrames();
-    void BulletFrames(btTransform& inA, btTransform& inB) const;
+    void BulletFrames(const Rigidbody& a, const Rigidbody* b, btTransform& inA,
+                      btTransform& inB) const;
 
     Ref<Rigidbody> connectedBody_;
     Vec3 anchor_;
@@ -75,12 +75,13 @@ class CharacterJoint : public Component {
     float swing2Limit_ = 40;
     bool enableCollision_ = false;
 
-    // Membership of the physics world, kept by PhysicsWorld.
+    // The handle of this joint's part of its world, which keeps its constraint and the bodies
+    // it holds; the slot is -1 while the joint is out of the world.
     PhysicsWorld* world_ = nullptr;
-    std::unique_ptr<btTypedConstraint> constraint_;
-    Rigidbody* bodyA_ = nullptr;  // the bodies the constraint holds
-    Rigidbody* bodyB_ = nullptr;
-    // The joint frame in each node's space, fixed when the joint first connects.
+    int slot_ = -1;
+    // The joint frame in each node's space, fixed when the joint first connects. It is the
+    // joint's rest pose, kept while the joint is out of the world and taken again when
+    // a setting that moves it changes.
     bool haveFrames_ = false;
     Vec3 framePositionA_, framePositionB_;
     Quat frameRotationA_, frameRotationB_;

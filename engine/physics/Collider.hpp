@@ -51,9 +51,8 @@ class Collider : public Component {
     void ShapeChanged();
 
   private:
-    // They read the shape: the world to make it, a body to share its mass out.
+    // The world reads the shape: to make it, and to share a body's mass out.
     friend class PhysicsWorld;
-    friend class Rigidbody;
 
     bool isTrigger_ = false;
     Vec3 center_;

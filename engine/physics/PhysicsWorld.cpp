@@ -44,16 +44,6 @@ constexpr float kBroadphasePrediction = 1.0f;
 constexpr float kSleepLinear = 0.1f;   // m/s
 constexpr float kSleepAngular = 0.1f;  // rad/s
 
-// Removes the element at `index` by moving the last one into its place.
-template <class T>
-void SwapRemove(std::vector<T*>& list, int& index, int T::*slot) {
-    const auto i = static_cast<size_t>(index);
-    list[i] = list.back();
-    list[i]->*slot = index;
-    list.pop_back();
-    index = -1;
-}
-
 bool Near(const Vec3& a, const Vec3& b) {
     return std::fabs(a.x - b.x) <= 1e-4f && std::fabs(a.y - b.y) <= 1e-4f &&
            std::fabs(a.z - b.z) <= 1e-4f;
@@ -416,23 +406,25 @@ void PhysicsWorld::Tag(Collider& c) {
     const Rigidbody* body = s.body;
     s.object->setUserIndex2(s.layer | (c.isTrigger_ ? kTagTrigger : 0) |
                             (s.dynamic ? kTagDynamic : 0) | (body ? kTagBody : 0));
-    s.object->setUserIndex3(body ? static_cast<int>(body->id_) : 0);
+    s.object->setUserIndex3(body ? static_cast<int>(part(*body).id) : 0);
 }
 
 void PhysicsWorld::TagBody(Rigidbody& rb) {
-    const int parts = rb.solids_.size() == 1 ? part(*rb.solids_[0]).layer : kTagCompound;
-    rb.body_->setUserIndex2(kTagBody | (rb.isKinematic_ ? 0 : kTagDynamic) | parts);
-    rb.body_->setUserIndex3(static_cast<int>(rb.id_));
+    const BodyState& s = part(rb);
+    const int parts = s.solids.size() == 1 ? part(*s.solids[0]).layer : kTagCompound;
+    s.body->setUserIndex2(kTagBody | (rb.isKinematic_ ? 0 : kTagDynamic) | parts);
+    s.body->setUserIndex3(static_cast<int>(s.id));
 }
 
 void PhysicsWorld::MotionChanged(Rigidbody& rb) {
-    for (Collider* c : rb.solids_) part(*c).dynamic = !rb.isKinematic_;
-    for (Collider* c : rb.triggers_) {
+    const BodyState& s = part(rb);
+    for (Collider* c : s.solids) part(*c).dynamic = !rb.isKinematic_;
+    for (Collider* c : s.triggers) {
         part(*c).dynamic = !rb.isKinematic_;
         Tag(*c);
     }
     TagBody(rb);
-    if (rb.body_->getBroadphaseHandle()) world_->refreshBroadphaseProxy(rb.body_.get());
+    if (s.body->getBroadphaseHandle()) world_->refreshBroadphaseProxy(s.body.get());
 }
 
 bool PhysicsWorld::ChildShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
@@ -463,7 +455,7 @@ Rigidbody* PhysicsWorld::RegisteredBodyOn(const Node& n) const {
     for (const auto& comp : n.components()) {
         if (!comp->GetType().IsA(Rigidbody::StaticType())) continue;
         auto* rb = static_cast<Rigidbody*>(comp.get());
-        if (rb->world_ == this && rb->body_) return rb;
+        if (Holds(*rb)) return rb;
     }
     return nullptr;
 }
@@ -506,12 +498,12 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* body, bool rebuild) {
     part(c).body = body;
     part(c).dynamic = body && !body->isKinematic_;
     if (body && !c.isTrigger_) {
-        body->solids_.push_back(&c);
+        part(*body).solids.push_back(&c);
         if (&c.node() != &body->node()) {
             part(c).offNodeIndex = static_cast<int>(offNodeSolids_.size());
             offNodeSolids_.push_back(&c);
         }
-        if (rebuild) body->RebuildShape();
+        if (rebuild) RebuildShape(*body);
         return;
     }
     part(c).object = std::make_unique<btCollisionObject>();
@@ -531,7 +523,7 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* body, bool rebuild) {
     world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     part(c).ownIndex = static_cast<int>(ownObjects_.size());
     ownObjects_.push_back(&c);
-    if (body) body->triggers_.push_back(&c);
+    if (body) part(*body).triggers.push_back(&c);
 }
 
 void PhysicsWorld::Detach(Collider& c, bool rebuild) {
@@ -542,13 +534,13 @@ void PhysicsWorld::Detach(Collider& c, bool rebuild) {
         world_->removeCollisionObject(part(c).object.get());
         part(c).object.reset();
         RemoveFromList(ownObjects_, &ColliderState::ownIndex, c);
-        if (body) std::erase(body->triggers_, &c);
+        if (body) std::erase(part(*body).triggers, &c);
         return;
     }
     if (!body) return;
-    std::erase(body->solids_, &c);
+    std::erase(part(*body).solids, &c);
     if (part(c).offNodeIndex >= 0) RemoveFromList(offNodeSolids_, &ColliderState::offNodeIndex, c);
-    if (rebuild) body->RebuildShape();
+    if (rebuild) RebuildShape(*body);
 }
 
 void PhysicsWorld::Reattach(Collider& c) {
@@ -605,7 +597,7 @@ void PhysicsWorld::ReshapeCollider(Collider& c) {
         PlaceObject(c);
         ShapeReplaced(*part(c).object, *old);
     } else if (part(c).body) {
-        part(c).body->RebuildShape();
+        RebuildShape(*part(c).body);
     }
 }
 
@@ -650,26 +642,33 @@ void PhysicsWorld::RetypeCollider(Collider& c) {
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
+    if (freeBodySlots_.empty()) {
+        rb.slot_ = static_cast<int>(bodyStates_.size());
+        bodyStates_.emplace_back();
+    } else {
+        rb.slot_ = freeBodySlots_.back();
+        freeBodySlots_.pop_back();
+    }
+    BodyState& s = part(rb);
+    s.rigidbody = &rb;
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, emptyShape_.get(),
-                                                  ToBt(rb.inertia_));
-    rb.body_ = std::make_unique<btRigidBody>(info);
-    rb.body_->setUserPointer(&rb);
-    rb.body_->setUserIndex(kBodyObject);
+                                                  ToBt(s.inertia));
+    s.body = std::make_unique<btRigidBody>(info);
+    s.body->setUserPointer(&rb);
+    s.body->setUserIndex(kBodyObject);
     // Bullet lets bodies doze off below 0.8 m/s; ours sleep only when about still.
-    rb.body_->setSleepingThresholds(kSleepLinear, kSleepAngular);
-    rb.id_ = nextBodyId_++;
-    rb.comPosition_ = Vec3::zero();
-    rb.comRotation_ = Quat::identity();
-    rb.index_ = static_cast<int>(bodies_.size());
+    s.body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+    s.id = nextBodyId_++;
+    s.index = static_cast<int>(bodies_.size());
     bodies_.push_back(&rb);
     rb.ApplyMotion();
     rb.PlaceFromNode(true);
     TagBody(rb);
-    world_->addRigidBody(rb.body_.get(), btBroadphaseProxy::DefaultFilter,
+    world_->addRigidBody(s.body.get(), btBroadphaseProxy::DefaultFilter,
                          btBroadphaseProxy::AllFilter);
     if (!rb.isKinematic_) {
-        rb.body_->setLinearVelocity(ToBt(rb.velocity_) * rb.body_->getLinearFactor());
-        rb.body_->setAngularVelocity(ToBt(rb.angularVelocity_) * rb.body_->getAngularFactor());
+        s.body->setLinearVelocity(ToBt(rb.velocity_) * s.body->getLinearFactor());
+        s.body->setAngularVelocity(ToBt(rb.angularVelocity_) * s.body->getAngularFactor());
     }
     // Colliders below that had no nearer body move with this one from now on.
     std::vector<Node*> stack{&rb.node()};
@@ -686,28 +685,90 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
         }
         for (const auto& child : n->children()) stack.push_back(child.get());
     }
-    rb.RebuildShape();
+    RebuildShape(rb);
     ConnectPending();
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
-    for (CharacterJoint* j : std::vector<CharacterJoint*>(rb.joints_)) Disconnect(*j);
-    std::vector<Collider*> attached(rb.solids_);
-    attached.insert(attached.end(), rb.triggers_.begin(), rb.triggers_.end());
+    for (CharacterJoint* j : std::vector<CharacterJoint*>(part(rb).joints)) Disconnect(*j);
+    std::vector<Collider*> attached(part(rb).solids);
+    attached.insert(attached.end(), part(rb).triggers.begin(), part(rb).triggers.end());
     for (Collider* c : attached) Detach(*c, false);
-    rb.velocity_ = FromBt(rb.body_->getLinearVelocity());
-    rb.angularVelocity_ = FromBt(rb.body_->getAngularVelocity());
-    world_->removeRigidBody(rb.body_.get());
-    rb.body_.reset();
-    rb.compound_.reset();
-    SwapRemove(bodies_, rb.index_, &Rigidbody::index_);
+    BodyState& s = part(rb);
+    rb.velocity_ = FromBt(s.body->getLinearVelocity());
+    rb.angularVelocity_ = FromBt(s.body->getAngularVelocity());
+    world_->removeRigidBody(s.body.get());
+    // The last registered body takes the place of this one.
+    const auto at = static_cast<size_t>(s.index);
+    bodies_[at] = bodies_.back();
+    part(*bodies_[at]).index = s.index;
+    bodies_.pop_back();
+    s = BodyState{};
+    freeBodySlots_.push_back(rb.slot_);
+    rb.slot_ = -1;
     // The colliders go to the next body up, or become static; those being destroyed with
     // the body stay out of Bullet until they leave themselves.
     for (Collider* c : attached)
         if (!c->destroyPending()) Attach(*c, FindBody(*c), true);
 }
 
+void PhysicsWorld::RebuildShape(Rigidbody& rb) {
+    BodyState& s = part(rb);
+    // The previous compound stays alive until the body no longer points at it.
+    std::unique_ptr<btCompoundShape> previous = std::move(s.compound);
+    btCollisionShape* shape = emptyShape_.get();
+    btTransform principal = btTransform::getIdentity();
+    const float mass = rb.mass_;
+    // Without a solid the body is a ball of unit diameter as far as turning goes.
+    btVector3 inertia = btVector3(1, 1, 1) * (0.1f * mass);
+    for (Collider* c : s.solids) UpdateLocalPose(*c);
+    if (s.solids.size() == 1) {
+        const ColliderState& c = part(*s.solids[0]);
+        shape = c.shape.get();
+        principal = ToBt(c.localPosition, c.localRotation);
+        shape->calculateLocalInertia(mass, inertia);
+    } else if (s.solids.size() > 1) {
+        const int n = static_cast<int>(s.solids.size());
+        s.compound = std::make_unique<btCompoundShape>(false, n);
+        std::vector<btScalar> masses(s.solids.size());
+        float volume = 0;
+        for (const Collider* c : s.solids) volume += c->Volume(part(*c).shapeScale);
+        for (size_t i = 0; i < s.solids.size(); ++i) {
+            const Collider& c = *s.solids[i];
+            const ColliderState& cs = part(c);
+            s.compound->addChildShape(ToBt(cs.localPosition, cs.localRotation), cs.shape.get());
+            masses[i] =
+                volume > 0 ? mass * c.Volume(cs.shapeScale) / volume : mass / static_cast<float>(n);
+        }
+        s.compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+        const btTransform toPrincipal = principal.inverse();
+        for (int i = 0; i < n; ++i)
+            s.compound->updateChildTransform(i, toPrincipal * s.compound->getChildTransform(i),
+                                             false);
+        s.compound->recalculateLocalAabb();
+        shape = s.compound.get();
+    }
+    TagBody(rb);
+    s.comPosition = FromBt(principal.getOrigin());
+    s.comRotation = FromBt(principal.getRotation()).normalized();
+    s.inertia = FromBt(inertia);
+    const btCollisionShape* replaced = s.body->getCollisionShape();
+    s.body->setCollisionShape(shape);
+    rb.ApplyMotion();
+    rb.PlaceFromNode(true);
+    ShapeReplaced(*s.body, *replaced);
+    for (CharacterJoint* j : s.joints) j->RefreshFrames();
+}
+
 void PhysicsWorld::AddJoint(CharacterJoint& j) {
+    if (freeJointSlots_.empty()) {
+        j.slot_ = static_cast<int>(jointStates_.size());
+        jointStates_.emplace_back();
+    } else {
+        j.slot_ = freeJointSlots_.back();
+        freeJointSlots_.pop_back();
+    }
+    part(j).joint = &j;
     joints_.push_back(&j);
     Connect(j);
 }
@@ -715,11 +776,14 @@ void PhysicsWorld::AddJoint(CharacterJoint& j) {
 void PhysicsWorld::RemoveJoint(CharacterJoint& j) {
     Disconnect(j);
     std::erase(joints_, &j);
+    part(j) = JointState{};
+    freeJointSlots_.push_back(j.slot_);
+    j.slot_ = -1;
 }
 
 void PhysicsWorld::ConnectPending() {
     for (CharacterJoint* j : joints_)
-        if (!j->constraint_) Connect(*j);
+        if (!part(*j).constraint) Connect(*j);
 }
 
 // ---- stepping ----
@@ -734,9 +798,10 @@ void PhysicsWorld::FixedStep(float dt) {
     }
     ApplyGravity();
     Sync(false);
-    for (Rigidbody* rb : bodies_)
-        rb->preStepVelocity_ =
-            rb->isKinematic_ ? Vec3::zero() : FromBt(rb->body_->getLinearVelocity());
+    for (Rigidbody* rb : bodies_) {
+        BodyState& s = part(*rb);
+        s.preStepVelocity = rb->isKinematic_ ? Vec3::zero() : FromBt(s.body->getLinearVelocity());
+    }
     dispatcher_->boxOverlaps.clear();
     world_->stepSimulation(dt, 0);
     WriteBack();
@@ -767,8 +832,9 @@ void PhysicsWorld::Sync(bool forQuery) {
     }
     for (Rigidbody* rb : bodies_) {
         Node& n = rb->node();
+        const BodyState& b = part(*rb);
         bool relayered = false;
-        for (Collider* c : rb->solids_) {
+        for (Collider* c : b.solids) {
             int& layer = part(*c).layer;
             if (layer == c->node().layer()) continue;
             layer = c->node().layer();
@@ -776,14 +842,14 @@ void PhysicsWorld::Sync(bool forQuery) {
         }
         if (relayered) {
             TagBody(*rb);
-            RefindPairs(*rb->body_);
+            RefindPairs(*b.body);
         }
         if (!n.hasChanged()) continue;
         synced_.push_back(&n);
         rb->PlaceFromNode(!rb->isKinematic_);
-        if (forQuery) world_->updateSingleAabb(rb->body_.get());
+        if (forQuery) world_->updateSingleAabb(b.body.get());
         const Vec3 scale = Abs(n.lossyScale());
-        for (Collider* c : rb->solids_)
+        for (Collider* c : b.solids)
             if (&c->node() == &n && !(part(*c).shapeScale == scale)) reshape_.push_back(c);
     }
     for (Collider* c : ownObjects_) {
@@ -831,7 +897,7 @@ void PhysicsWorld::Sync(bool forQuery) {
     for (Collider* c : reshape_) ReshapeCollider(*c);
     std::sort(rebuild_.begin(), rebuild_.end());
     rebuild_.erase(std::unique(rebuild_.begin(), rebuild_.end()), rebuild_.end());
-    for (Rigidbody* rb : rebuild_) rb->RebuildShape();
+    for (Rigidbody* rb : rebuild_) RebuildShape(*rb);
     reattach_.clear();
     reshape_.clear();
     rebuild_.clear();
@@ -842,7 +908,7 @@ void PhysicsWorld::WriteBack() {
     // Parents first: a child body's node pose is written relative to its parent's new one.
     awake_.clear();
     for (Rigidbody* rb : bodies_) {
-        if (rb->isKinematic_ || !rb->body_->isActive()) continue;
+        if (rb->isKinematic_ || !part(*rb).body->isActive()) continue;
         int depth = 0;
         for (const Node* n = rb->node().parent(); n; n = n->parent()) ++depth;
         awake_.emplace_back(depth, rb);
@@ -850,8 +916,9 @@ void PhysicsWorld::WriteBack() {
     std::stable_sort(awake_.begin(), awake_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [depth, rb] : awake_) {
+        const BodyState& s = part(*rb);
         const btTransform t =
-            rb->body_->getWorldTransform() * ToBt(rb->comPosition_, rb->comRotation_).inverse();
+            s.body->getWorldTransform() * ToBt(s.comPosition, s.comRotation).inverse();
         Node& n = rb->node();
         n.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
         rb->ClampAngularVelocity();
@@ -860,7 +927,7 @@ void PhysicsWorld::WriteBack() {
         // now, with bounds for the queries made before the next step; those on child nodes
         // follow at the next sync. (The body's own bounds already span its whole step.)
         n.setHasChanged(false);
-        for (Collider* c : rb->triggers_) {
+        for (Collider* c : s.triggers) {
             if (&c->node() == &n && PlaceObject(*c))
                 world_->updateSingleAabb(part(*c).object.get());
         }
@@ -988,8 +1055,9 @@ void PhysicsWorld::Dispatch() {
 
 Vec3 PhysicsWorld::ContactVelocity(const Collider& c) const {
     const Rigidbody* rb = part(c).body;
-    if (!rb || !rb->body_) return Vec3::zero();
-    return rb->isKinematic_ ? FromBt(rb->body_->getLinearVelocity()) : rb->preStepVelocity_;
+    if (!rb || !Holds(*rb)) return Vec3::zero();
+    const BodyState& s = part(*rb);
+    return rb->isKinematic_ ? FromBt(s.body->getLinearVelocity()) : s.preStepVelocity;
 }
 
 bool PhysicsWorld::Deliver(ContactPhase phase, PairKind kind, const Party& self, const Party& other,

@@ -2,28 +2,30 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Engine.hpp"
+#include "engine/physics/CharacterJoint.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/ContactTracker.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/physics/Rigidbody.hpp"
 
 class btBroadphaseInterface;
 class btCollisionShape;
 class btCollisionObject;
+class btCompoundShape;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btEmptyShape;
+class btRigidBody;
 class btSequentialImpulseConstraintSolver;
+class btTypedConstraint;
 
 namespace rc {
-
-class CharacterJoint;
-class Collider;
-class Rigidbody;
 
 // The Bullet world of one scene. The engine makes it with its scene and drives it as one of
 // its systems; it goes with the scene, after the scene's nodes. Components enabled in the
@@ -149,6 +151,41 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     const ColliderState& part(const Collider& c) const {
         return colliders_[static_cast<size_t>(c.slot_)];
     }
+    // A registered body's part of the world, at the body's slot (its handle). The slots stay
+    // where they are while the world lives, so the centre of mass can be lent out.
+    struct BodyState {
+        Rigidbody* rigidbody = nullptr;  // null: the slot is free
+        uint32_t id = 0;                 // per registration, tells Bullet objects of one body apart
+        int index = -1;                  // place among the registered bodies
+        std::unique_ptr<btRigidBody> body;
+        std::unique_ptr<btCompoundShape> compound;
+        std::vector<Collider*> solids;    // in the order of the shape's children
+        std::vector<Collider*> triggers;  // attached triggers, each with an object of its own
+        std::vector<CharacterJoint*> joints;
+        Vec3 comPosition;  // the Bullet body's frame in the node's frame
+        Quat comRotation;
+        Vec3 inertia{1, 1, 1};
+        Vec3 preStepVelocity;
+    };
+    BodyState& part(const Rigidbody& rb) { return bodyStates_[static_cast<size_t>(rb.slot_)]; }
+    const BodyState& part(const Rigidbody& rb) const {
+        return bodyStates_[static_cast<size_t>(rb.slot_)];
+    }
+    // A registered joint's part of the world, at the joint's slot.
+    struct JointState {
+        CharacterJoint* joint = nullptr;                // null: the slot is free
+        std::unique_ptr<btTypedConstraint> constraint;  // null while a body is missing
+        Rigidbody* bodyA = nullptr;                     // the bodies the constraint holds
+        Rigidbody* bodyB = nullptr;
+    };
+    JointState& part(const CharacterJoint& j) { return jointStates_[static_cast<size_t>(j.slot_)]; }
+    const JointState& part(const CharacterJoint& j) const {
+        return jointStates_[static_cast<size_t>(j.slot_)];
+    }
+    // Whether the body is in this world.
+    bool Holds(const Rigidbody& rb) const { return rb.world_ == this && rb.slot_ >= 0; }
+    const Vec3& appliedGravity() const { return appliedGravity_; }
+
     // Removes `c` from a list of colliders by moving the last one into its place.
     void RemoveFromList(std::vector<Collider*>& list, int ColliderState::*index, Collider& c);
 
@@ -159,6 +196,8 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     void RetypeCollider(Collider& c);
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
+    // Rebuilds the body's Bullet shape, mass and centre of mass from its solid colliders.
+    void RebuildShape(Rigidbody& rb);
     void AddJoint(CharacterJoint& j);
     void RemoveJoint(CharacterJoint& j);
 
@@ -228,7 +267,11 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     size_t colliderCount_ = 0;
     std::vector<Collider*> ownObjects_;
     std::vector<Collider*> offNodeSolids_;
-    std::vector<Rigidbody*> bodies_;
+    std::deque<BodyState> bodyStates_;  // by slot
+    std::vector<int> freeBodySlots_;
+    std::vector<Rigidbody*> bodies_;       // registered, in the order the step visits them
+    std::vector<JointState> jointStates_;  // by slot
+    std::vector<int> freeJointSlots_;
     std::vector<CharacterJoint*> joints_;  // registered joints, connected or waiting
 
     // Reused from step to step.

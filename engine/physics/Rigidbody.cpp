@@ -7,8 +7,6 @@
 #include <string>
 
 #include "engine/physics/BulletMath.hpp"
-#include "engine/physics/CharacterJoint.hpp"
-#include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/platform/Log.hpp"
 
@@ -35,7 +33,11 @@ void Rigidbody::DeclareFields(FieldList<Rigidbody>& f) {
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-    if (world_ && body_) world_->RemoveBody(*this);
+    if (world_ && slot_ >= 0) world_->RemoveBody(*this);
+}
+
+btRigidBody* Rigidbody::bullet() const {
+    return slot_ >= 0 ? world_->part(*this).body.get() : nullptr;
 }
 
 void Rigidbody::OnEnable() {
@@ -60,9 +62,10 @@ void Rigidbody::setMass(float value) {
                                node().name(), value, mass_));
         return;
     }
-    if (body_) {
+    if (slot_ >= 0) {
         // The shape's inertia grows with its mass; the centre of mass stays.
-        inertia_ = inertia_ * (value / mass_);
+        Vec3& inertia = world_->part(*this).inertia;
+        inertia = inertia * (value / mass_);
         mass_ = value;
         ApplyMotion();
     }
@@ -71,12 +74,12 @@ void Rigidbody::setMass(float value) {
 
 void Rigidbody::setDrag(float value) {
     drag_ = std::max(0.0f, value);
-    if (body_) body_->setDamping(Damping(drag_), Damping(angularDrag_));
+    if (btRigidBody* b = bullet()) b->setDamping(Damping(drag_), Damping(angularDrag_));
 }
 
 void Rigidbody::setAngularDrag(float value) {
     angularDrag_ = std::max(0.0f, value);
-    if (body_) body_->setDamping(Damping(drag_), Damping(angularDrag_));
+    if (btRigidBody* b = bullet()) b->setDamping(Damping(drag_), Damping(angularDrag_));
 }
 
 void Rigidbody::setUseGravity(bool value) {
@@ -87,10 +90,11 @@ void Rigidbody::setUseGravity(bool value) {
 void Rigidbody::setIsKinematic(bool value) {
     if (isKinematic_ == value) return;
     isKinematic_ = value;
-    if (!body_) return;
-    body_->setLinearVelocity(btVector3(0, 0, 0));
-    body_->setAngularVelocity(btVector3(0, 0, 0));
-    body_->clearForces();
+    btRigidBody* b = bullet();
+    if (!b) return;
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    b->clearForces();
     ApplyMotion();
     PlaceFromNode(true);
     world_->MotionChanged(*this);
@@ -106,26 +110,30 @@ void Rigidbody::setFreezeRotation(bool value) {
 }
 
 Vec3 Rigidbody::velocity() const {
-    return body_ ? FromBt(body_->getLinearVelocity()) : velocity_;
+    const btRigidBody* b = bullet();
+    return b ? FromBt(b->getLinearVelocity()) : velocity_;
 }
 
 void Rigidbody::setVelocity(const Vec3& v) {
     velocity_ = v;
-    if (!body_ || isKinematic_) return;
-    body_->setLinearVelocity(ToBt(v) * body_->getLinearFactor());
-    body_->activate(true);
+    btRigidBody* b = bullet();
+    if (!b || isKinematic_) return;
+    b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
+    b->activate(true);
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-    return body_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_;
+    const btRigidBody* b = bullet();
+    return b ? FromBt(b->getAngularVelocity()) : angularVelocity_;
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
     angularVelocity_ = w;
-    if (!body_ || isKinematic_) return;
-    body_->setAngularVelocity(ToBt(w) * body_->getAngularFactor());
+    btRigidBody* b = bullet();
+    if (!b || isKinematic_) return;
+    b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
     ClampAngularVelocity();
-    body_->activate(true);
+    b->activate(true);
 }
 
 void Rigidbody::setMaxAngularVelocity(float value) {
@@ -146,26 +154,32 @@ void Rigidbody::setRotation(const Quat& q) {
     node().setRotation(q);
 }
 
+const Vec3& Rigidbody::centerOfMass() const {
+    static const Vec3 kAtNode;
+    return slot_ >= 0 ? world_->part(*this).comPosition : kAtNode;
+}
+
 Vec3 Rigidbody::worldCenterOfMass() const {
-    return node().position() + node().rotation() * comPosition_;
+    return node().position() + node().rotation() * centerOfMass();
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
-    if (!body_ || isKinematic_) return;
-    body_->activate(true);
+    btRigidBody* b = bullet();
+    if (!b || isKinematic_) return;
+    b->activate(true);
     const btVector3 f = ToBt(force);
     switch (mode) {
         case ForceMode::Force:
-            body_->applyCentralForce(f);
+            b->applyCentralForce(f);
             break;
         case ForceMode::Acceleration:
-            body_->applyCentralForce(f * mass_);
+            b->applyCentralForce(f * mass_);
             break;
         case ForceMode::Impulse:
-            body_->applyCentralImpulse(f);
+            b->applyCentralImpulse(f);
             break;
         case ForceMode::VelocityChange:
-            body_->applyCentralImpulse(f * mass_);
+            b->applyCentralImpulse(f * mass_);
             break;
     }
 }
@@ -175,21 +189,22 @@ void Rigidbody::AddRelativeForce(const Vec3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
-    if (!body_ || isKinematic_) return;
-    body_->activate(true);
+    btRigidBody* b = bullet();
+    if (!b || isKinematic_) return;
+    b->activate(true);
     switch (mode) {
         case ForceMode::Force:
-            body_->applyTorque(ToBt(torque));
+            b->applyTorque(ToBt(torque));
             break;
         case ForceMode::Acceleration:
-            body_->applyTorque(ToBt(ToWorldTorque(torque)));
+            b->applyTorque(ToBt(ToWorldTorque(torque)));
             break;
         case ForceMode::Impulse:
-            body_->applyTorqueImpulse(ToBt(torque));
+            b->applyTorqueImpulse(ToBt(torque));
             ClampAngularVelocity();
             break;
         case ForceMode::VelocityChange:
-            body_->applyTorqueImpulse(ToBt(ToWorldTorque(torque)));
+            b->applyTorqueImpulse(ToBt(ToWorldTorque(torque)));
             ClampAngularVelocity();
             break;
     }
@@ -200,143 +215,103 @@ void Rigidbody::AddRelativeTorque(const Vec3& torque, ForceMode mode) {
 }
 
 bool Rigidbody::IsSleeping() const {
-    return body_ && body_->getActivationState() == ISLAND_SLEEPING;
+    const btRigidBody* b = bullet();
+    return b && b->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::WakeUp() {
-    if (body_ && !isKinematic_) body_->activate(true);
+    btRigidBody* b = bullet();
+    if (b && !isKinematic_) b->activate(true);
 }
 
 void Rigidbody::Sleep() {
-    if (!body_ || isKinematic_) return;
-    body_->setLinearVelocity(btVector3(0, 0, 0));
-    body_->setAngularVelocity(btVector3(0, 0, 0));
-    body_->setActivationState(ISLAND_SLEEPING);
+    btRigidBody* b = bullet();
+    if (!b || isKinematic_) return;
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    b->setActivationState(ISLAND_SLEEPING);
 }
 
 Vec3 Rigidbody::ToWorldTorque(const Vec3& angularAcceleration) const {
     // The torque that gives this angular acceleration: the world inertia tensor times it,
     // worked out in the body's principal frame where the tensor is diagonal.
-    const btMatrix3x3& basis = body_->getWorldTransform().getBasis();
+    const btRigidBody& body = *bullet();
+    const btMatrix3x3& basis = body.getWorldTransform().getBasis();
     btVector3 local = basis.transpose() * ToBt(angularAcceleration);
-    const btVector3& inverseInertia = body_->getInvInertiaDiagLocal();
+    const btVector3& inverseInertia = body.getInvInertiaDiagLocal();
     for (int i = 0; i < 3; ++i)
         local[i] = inverseInertia[i] != 0 ? local[i] / inverseInertia[i] : 0;
     return FromBt(basis * local);
 }
 
 void Rigidbody::ClampAngularVelocity() {
-    if (!body_ || isKinematic_) return;
-    const btVector3 w = body_->getAngularVelocity();
+    btRigidBody* b = bullet();
+    if (!b || isKinematic_) return;
+    const btVector3 w = b->getAngularVelocity();
     const btScalar speed = w.length();
-    if (speed > maxAngularVelocity_) body_->setAngularVelocity(w * (maxAngularVelocity_ / speed));
+    if (speed > maxAngularVelocity_) b->setAngularVelocity(w * (maxAngularVelocity_ / speed));
 }
 
 void Rigidbody::PlaceFromNode(bool teleport) {
+    const PhysicsWorld::BodyState& s = world_->part(*this);
     const Node& n = node();
     // Bodies without solids, and many with one, have their frame at the node's.
-    const bool atNode = comPosition_ == Vec3::zero() && comRotation_ == Quat::identity();
-    const btTransform t = atNode
-                              ? ToBt(n.position(), n.rotation())
-                              : ToBt(n.position(), n.rotation()) * ToBt(comPosition_, comRotation_);
-    body_->setWorldTransform(t);
+    const bool atNode = s.comPosition == Vec3::zero() && s.comRotation == Quat::identity();
+    const btTransform t =
+        atNode ? ToBt(n.position(), n.rotation())
+               : ToBt(n.position(), n.rotation()) * ToBt(s.comPosition, s.comRotation);
+    s.body->setWorldTransform(t);
     // Bullet derives a kinematic body's velocity from its last two poses; a teleport
     // must not look like a fast move.
-    if (teleport) body_->setInterpolationWorldTransform(t);
-    if (!isKinematic_) body_->activate(true);
+    if (teleport) s.body->setInterpolationWorldTransform(t);
+    if (!isKinematic_) s.body->activate(true);
 }
 
 void Rigidbody::ApplyFactors() {
-    if (!body_) return;
+    btRigidBody* b = bullet();
+    if (!b) return;
     const auto free = [&](int bit) { return (constraints_ & bit) ? 0.0f : 1.0f; };
     const btVector3 linear(free(kFreezePositionX), free(kFreezePositionY), free(kFreezePositionZ));
     const btVector3 angular(free(kFreezeRotationX), free(kFreezeRotationY), free(kFreezeRotationZ));
-    body_->setLinearFactor(linear);
-    body_->setAngularFactor(angular);
-    body_->setLinearVelocity(body_->getLinearVelocity() * linear);
-    body_->setAngularVelocity(body_->getAngularVelocity() * angular);
+    b->setLinearFactor(linear);
+    b->setAngularFactor(angular);
+    b->setLinearVelocity(b->getLinearVelocity() * linear);
+    b->setAngularVelocity(b->getAngularVelocity() * angular);
 }
 
 void Rigidbody::ApplyGravity() {
-    if (!body_) return;
+    btRigidBody* b = bullet();
+    if (!b) return;
     if (!isKinematic_ && useGravity_) {
-        body_->setFlags(body_->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        body_->setGravity(ToBt(world_->appliedGravity_));
+        b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        b->setGravity(ToBt(world_->appliedGravity()));
     } else {
-        body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        body_->setGravity(btVector3(0, 0, 0));
+        b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b->setGravity(btVector3(0, 0, 0));
     }
 }
 
 void Rigidbody::ApplyMotion() {
+    const PhysicsWorld::BodyState& s = world_->part(*this);
+    btRigidBody& body = *s.body;
     if (isKinematic_) {
-        body_->setMassProps(0, btVector3(0, 0, 0));
+        body.setMassProps(0, btVector3(0, 0, 0));
         // Bullet marks a massless body static; a kinematic one is moved every step.
-        body_->setCollisionFlags(
-            (body_->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-            btCollisionObject::CF_KINEMATIC_OBJECT);
-        body_->forceActivationState(DISABLE_DEACTIVATION);
+        body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                               btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.forceActivationState(DISABLE_DEACTIVATION);
     } else {
-        body_->setMassProps(mass_, ToBt(inertia_));
-        body_->setCollisionFlags(body_->getCollisionFlags() &
-                                 ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        if (body_->getActivationState() == DISABLE_DEACTIVATION)
-            body_->forceActivationState(ACTIVE_TAG);
-        body_->activate(true);
+        body.setMassProps(mass_, ToBt(s.inertia));
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (body.getActivationState() == DISABLE_DEACTIVATION)
+            body.forceActivationState(ACTIVE_TAG);
+        body.activate(true);
     }
-    body_->updateInertiaTensor();
-    body_->setDamping(Damping(drag_), Damping(angularDrag_));
+    body.updateInertiaTensor();
+    body.setDamping(Damping(drag_), Damping(angularDrag_));
     ApplyFactors();
     // Bullet keeps gravity as a force, worked out from the mass at the time it is set.
     ApplyGravity();
-}
-
-void Rigidbody::RebuildShape() {
-    PhysicsWorld& w = *world_;
-    // The previous compound stays alive until the body no longer points at it.
-    std::unique_ptr<btCompoundShape> previous = std::move(compound_);
-    btCollisionShape* shape = w.emptyShape_.get();
-    btTransform principal = btTransform::getIdentity();
-    // Without a solid the body is a ball of unit diameter as far as turning goes.
-    btVector3 inertia = btVector3(1, 1, 1) * (0.1f * mass_);
-    for (Collider* c : solids_) w.UpdateLocalPose(*c);
-    if (solids_.size() == 1) {
-        const auto& c = w.part(*solids_[0]);
-        shape = c.shape.get();
-        principal = ToBt(c.localPosition, c.localRotation);
-        shape->calculateLocalInertia(mass_, inertia);
-    } else if (solids_.size() > 1) {
-        const int n = static_cast<int>(solids_.size());
-        compound_ = std::make_unique<btCompoundShape>(false, n);
-        std::vector<btScalar> masses(solids_.size());
-        float volume = 0;
-        for (const Collider* c : solids_) volume += c->Volume(w.part(*c).shapeScale);
-        for (size_t i = 0; i < solids_.size(); ++i) {
-            const Collider& c = *solids_[i];
-            const auto& part = w.part(c);
-            compound_->addChildShape(ToBt(part.localPosition, part.localRotation),
-                                     part.shape.get());
-            masses[i] = volume > 0 ? mass_ * c.Volume(part.shapeScale) / volume
-                                   : mass_ / static_cast<float>(n);
-        }
-        compound_->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
-        const btTransform toPrincipal = principal.inverse();
-        for (int i = 0; i < n; ++i)
-            compound_->updateChildTransform(i, toPrincipal * compound_->getChildTransform(i),
-                                            false);
-        compound_->recalculateLocalAabb();
-        shape = compound_.get();
-    }
-    w.TagBody(*this);
-    comPosition_ = FromBt(principal.getOrigin());
-    comRotation_ = FromBt(principal.getRotation()).normalized();
-    inertia_ = FromBt(inertia);
-    const btCollisionShape* replaced = body_->getCollisionShape();
-    body_->setCollisionShape(shape);
-    ApplyMotion();
-    PlaceFromNode(true);
-    w.ShapeReplaced(*body_, *replaced);
-    for (CharacterJoint* j : joints_) j->RefreshFrames();
 }
 
 }  // namespace rc

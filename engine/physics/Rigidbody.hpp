@@ -1,18 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "engine/core/Node.hpp"
 
-class btCompoundShape;
 class btRigidBody;
 
 namespace rc {
 
-class CharacterJoint;
-class Collider;
 class PhysicsWorld;
 
 // How AddForce and AddTorque apply their vector.
@@ -78,9 +71,10 @@ class Rigidbody : public Component {
     void setPosition(const Vec3& p);
     Quat rotation() const;
     void setRotation(const Quat& q);
-    // The centre of mass, in world space and in the node's space.
+    // The centre of mass, in world space and in the node's space; a body outside the world
+    // has it at its node's origin.
     Vec3 worldCenterOfMass() const;
-    const Vec3& centerOfMass() const { return comPosition_; }
+    const Vec3& centerOfMass() const;
 
     // Forces and torques do nothing on a kinematic body or one outside the world.
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
@@ -97,10 +91,9 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsWorld;
-    friend class CharacterJoint;
 
-    // Rebuilds the Bullet shape, mass and centre of mass from the solid colliders.
-    void RebuildShape();
+    // The Bullet body while the body is in the world, else null.
+    btRigidBody* bullet() const;
     // Flags, mass, gravity and damping as the fields say.
     void ApplyMotion();
     void ApplyFactors();
@@ -120,19 +113,11 @@ class Rigidbody : public Component {
     float maxAngularVelocity_ = 7;
     Vec3 velocity_, angularVelocity_;  // kept while the body is outside the world
 
-    // Membership of the physics world, kept by PhysicsWorld.
+    // The handle of this body's part of its world, which keeps its Bullet body, its shape and
+    // everything else the world needs to know of it; the slot is -1 while the body is out of
+    // the world.
     PhysicsWorld* world_ = nullptr;
-    int index_ = -1;
-    uint32_t id_ = 0;  // per registration, tells Bullet objects of one body apart
-    std::unique_ptr<btRigidBody> body_;
-    std::unique_ptr<btCompoundShape> compound_;
-    std::vector<Collider*> solids_;    // in the order of the shape's children
-    std::vector<Collider*> triggers_;  // attached triggers, each with an object of its own
-    std::vector<CharacterJoint*> joints_;
-    Vec3 comPosition_;  // the Bullet body's frame in the node's frame
-    Quat comRotation_;
-    Vec3 inertia_{1, 1, 1};
-    Vec3 preStepVelocity_;
+    int slot_ = -1;
 };
 
 }  // namespace rc

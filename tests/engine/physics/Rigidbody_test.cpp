@@ -382,5 +382,50 @@ TEST_F(RigidbodyTest, NonPositiveMassIsRefused) {
     EXPECT_EQ(rb->mass(), 3);
 }
 
+// ---- membership ----
+
+TEST_F(RigidbodyTest, ABodyOutOfTheWorldKeepsItsMotionAndTheNextBodyStartsAfresh) {
+    // An off-centre body, moving: its part of the world holds the shape and the centre of mass.
+    Node* a = Node::Create("A");
+    a->AddComponent<BoxCollider>()->setCenter({1, 0, 0});
+    auto* first = a->AddComponent<Rigidbody>();
+    first->setUseGravity(false);
+    first->setVelocity({0, 0, 2});
+    ExpectNear(first->centerOfMass(), {1, 0, 0});
+    Frames(2);
+
+    first->setEnabled(false);
+    EXPECT_EQ(World().bodyCount(), 0u);
+    ExpectNear(first->centerOfMass(), Vec3::zero());
+    ExpectNear(first->velocity(), {0, 0, 2});
+    first->AddForce({0, 100, 0}, ForceMode::Impulse);  // ignored out of the world
+    ExpectNear(first->velocity(), {0, 0, 2});
+
+    // The next body takes the place the first left and none of what it held.
+    Node* b = Node::Create("B");
+    b->setPosition({10, 0, 0});
+    b->AddComponent<SphereCollider>();
+    auto* second = b->AddComponent<Rigidbody>();
+    second->setUseGravity(false);
+    ExpectNear(second->centerOfMass(), Vec3::zero());
+    ExpectNear(second->velocity(), Vec3::zero());
+    EXPECT_EQ(b->GetComponent<Collider>()->attachedRigidbody(), second);
+    EXPECT_EQ(a->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+
+    // Back in, the first has its shape and its motion again, and both move on their own.
+    first->setEnabled(true);
+    EXPECT_EQ(World().bodyCount(), 2u);
+    ExpectNear(first->centerOfMass(), {1, 0, 0});
+    ExpectNear(first->velocity(), {0, 0, 2});
+    EXPECT_EQ(a->GetComponent<Collider>()->attachedRigidbody(), first);
+    const Vec3 before = a->position();
+    Frames(30);
+    ExpectNear(a->position() - before, {0, 0, 1}, 0.05f);
+    ExpectNear(b->position(), {10, 0, 0});
+    DestroyImmediate(a);
+    ExpectNear(second->velocity(), Vec3::zero());
+    EXPECT_EQ(World().bodyCount(), 1u);
+}
+
 }  // namespace
 }  // namespace rc::rigidbody_test
