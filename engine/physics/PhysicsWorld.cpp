@@ -79,6 +79,19 @@ void Guarded(Component& c, const char* callIn, F&& f) {
                 std::forward<F>(f));
 }
 
+// A slot for a new member of one of the world's arrays: a freed one when there is one, else
+// a new one at the end.
+template <class States>
+int TakeSlot(States& states, std::vector<int>& freeSlots) {
+    if (freeSlots.empty()) {
+        states.emplace_back();
+        return static_cast<int>(states.size()) - 1;
+    }
+    const int slot = freeSlots.back();
+    freeSlots.pop_back();
+    return slot;
+}
+
 }  // namespace
 
 // Bullet asks this before it runs the narrow phase for a pair and before the solver uses
@@ -549,13 +562,7 @@ void PhysicsWorld::Reattach(Collider& c) {
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {
-    if (freeSlots_.empty()) {
-        c.slot_ = static_cast<int>(colliders_.size());
-        colliders_.emplace_back();
-    } else {
-        c.slot_ = freeSlots_.back();
-        freeSlots_.pop_back();
-    }
+    c.slot_ = TakeSlot(colliders_, freeSlots_);
     ++colliderCount_;
     ColliderState& s = part(c);
     s.collider = &c;
@@ -642,13 +649,7 @@ void PhysicsWorld::RetypeCollider(Collider& c) {
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
-    if (freeBodySlots_.empty()) {
-        rb.slot_ = static_cast<int>(bodyStates_.size());
-        bodyStates_.emplace_back();
-    } else {
-        rb.slot_ = freeBodySlots_.back();
-        freeBodySlots_.pop_back();
-    }
+    rb.slot_ = TakeSlot(bodyStates_, freeBodySlots_);
     BodyState& s = part(rb);
     s.rigidbody = &rb;
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, emptyShape_.get(),
@@ -761,13 +762,7 @@ void PhysicsWorld::RebuildShape(Rigidbody& rb) {
 }
 
 void PhysicsWorld::AddJoint(CharacterJoint& j) {
-    if (freeJointSlots_.empty()) {
-        j.slot_ = static_cast<int>(jointStates_.size());
-        jointStates_.emplace_back();
-    } else {
-        j.slot_ = freeJointSlots_.back();
-        freeJointSlots_.pop_back();
-    }
+    j.slot_ = TakeSlot(jointStates_, freeJointSlots_);
     part(j).joint = &j;
     joints_.push_back(&j);
     Connect(j);
