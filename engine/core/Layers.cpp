@@ -22,10 +22,18 @@ Table Defaults() {
 
 struct LayerNames {
     Table table = Defaults();
+    uint64_t version = 1;
 };
 
-Table& table() {
+const Table& table() {
     return Context::Current<LayerNames>().table;
+}
+
+// The table to change; whoever remembers a lookup sees by the version that it may be stale.
+Table& changedTable() {
+    LayerNames& names = Context::Current<LayerNames>();
+    ++names.version;
+    return names.table;
 }
 
 bool Fail(std::string* error, std::string message) {
@@ -46,6 +54,10 @@ int LayerMask::NameToLayer(std::string_view name) {
 std::string LayerMask::LayerToName(int layer) {
     if (layer < 0 || layer >= kCount) return "";
     return table()[static_cast<size_t>(layer)];
+}
+
+uint64_t LayerMask::Version() {
+    return Context::Current<LayerNames>().version;
 }
 
 int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
@@ -85,14 +97,16 @@ bool LayerMask::Load(const nlohmann::json& settings, std::string* error) {
         return Fail(error, "/layers: expected an array or an object");
     }
     if (t[0] != "Default") return Fail(error, "/layers/0: layer 0 must be \"Default\"");
-    table() = std::move(t);
+    changedTable() = std::move(t);
     return true;
 }
 
 void LayerMask::SetLayerName(int layer, std::string name) {
-    if (layer > 0 && layer < kCount) table()[static_cast<size_t>(layer)] = std::move(name);
+    if (layer > 0 && layer < kCount) changedTable()[static_cast<size_t>(layer)] = std::move(name);
 }
 
-void LayerMask::Reset() { table() = Defaults(); }
+void LayerMask::Reset() {
+    changedTable() = Defaults();
+}
 
 }  // namespace rc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -18,6 +19,8 @@ public:
     static int NameToLayer(std::string_view name);
     // "" for an unnamed or out-of-range layer.
     static std::string LayerToName(int layer);
+    // Changes whenever the table does: a lookup remembered with it holds while it is the same.
+    static uint64_t Version();
     // Bit mask of the named layers; unknown names add nothing.
     static int GetMask(std::initializer_list<std::string_view> names);
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -208,8 +210,15 @@ T* Node::AddComponent() {
 
 template <class T>
 T* Node::GetComponent() const {
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    // A final type has no subclasses: comparing the exact type is enough, and much cheaper
+    // than a cast that looks through the hierarchy.
+    if constexpr (std::is_final_v<T>) {
+        for (const auto& c : components_)
+            if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    } else {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
 }
 

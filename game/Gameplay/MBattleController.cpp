@@ -28,6 +28,7 @@ namespace rc {
 namespace {
 struct CarLayer {
     int layer = -1;
+    uint64_t version = 0;  // of the layer table the layer was found in
 };
 }  // namespace
 
@@ -39,11 +40,14 @@ int MBattleController::layerNpcMask() {
 }
 int MBattleController::layerCar() {
     // Asked for every vehicle in front of every vehicle each step: the name search is done
-    // again only when the remembered layer no longer bears the name (the table was changed).
+    // again only when the layer table has changed since.
     // Remembered per engine, as the layer table is each engine's own.
-    int& layer = Context::Current<CarLayer>().layer;
-    if (layer < 0 || LayerMask::LayerToName(layer) != "Car") layer = LayerMask::NameToLayer("Car");
-    return layer;
+    CarLayer& car = Context::Current<CarLayer>();
+    if (const uint64_t version = LayerMask::Version(); car.version != version) {
+        car.layer = LayerMask::NameToLayer("Car");
+        car.version = version;
+    }
+    return car.layer;
 }
 int MBattleController::layerCarMask() {
     return MaskOf(layerCar());

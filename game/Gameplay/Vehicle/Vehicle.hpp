@@ -19,7 +19,7 @@ class MBattleDataConfig;
 // A vehicle of the traffic: drives its lane from the begin marker to the end marker and
 // starts over, overtakes a slower vehicle ahead by changing to a free neighbouring lane or
 // else slows to its speed, and draws characters that fall onto it toward its roof.
-class Vehicle : public Component {
+class Vehicle final : public Component {
     RC_COMPONENT(Vehicle, Component)
 
   public:
