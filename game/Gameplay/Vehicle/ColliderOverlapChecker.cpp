@@ -56,7 +56,8 @@ void ColliderOverlapChecker::Awake() {
 }
 
 void ColliderOverlapChecker::Update() {
-    std::erase_if(m_OverlapColliders, [](const Ref<Collider>& c) { return !c; });
+    if (std::erase_if(m_OverlapColliders, [](const Ref<Collider>& c) { return !c; }) > 0)
+        m_ListIsFound = false;
 }
 
 void ColliderOverlapChecker::OnTriggerEnter(Collider& other) {
@@ -65,12 +66,15 @@ void ColliderOverlapChecker::OnTriggerEnter(Collider& other) {
     const auto listed = [&](const Ref<Collider>& c) { return c == &other; };
     if (std::ranges::any_of(m_OverlapColliders, listed)) return;
     m_OverlapColliders.emplace_back(&other);
+    m_ListIsFound = false;
 }
 
 void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
     // Neither the volume nor the traffic moves within a physics step: once a step is enough.
     const uint64_t generation = traffic.Refresh();
     if (&traffic == m_SampledFrom && generation == m_SampledGeneration) return;
+    // What was found in other traffic is known by places in that one.
+    if (&traffic != m_SampledFrom) m_ListIsFound = false;
     m_SampledFrom = &traffic;
     m_SampledGeneration = generation;
     // A vehicle stuck behind a slower one samples at every step, and in dense traffic most
@@ -82,6 +86,7 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
     }
     if (!box) {
         m_OverlapColliders.clear();
+        m_ListIsFound = false;
         return;
     }
     const Bounds volume = VolumeBounds(*box);
@@ -90,34 +95,26 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
     // Traffic is on one or two layers: the mask and the matrix are asked once per layer met.
     int knownLayer = -1;
     bool knownWatched = false;
-    // The list is mostly what it was a step before: handles already in place are kept, so a
-    // sample makes new handles only for colliders that came in.
-    size_t listed = 0;
-    traffic.ForEachNear(lo.z, hi.z, [&](const TrafficIndex::Entry& e) {
-        Collider* c = e.collider;
-        if (c == box || !Overlap(lo, hi, e.min, e.max)) return;
-        const int otherLayer = c->node().layer();
-        if (otherLayer != knownLayer) {
-            knownLayer = otherLayer;
-            knownWatched = ((static_cast<unsigned>(checkLayerMask) >> otherLayer) & 1u) != 0 &&
-                           !Physics::GetIgnoreLayerCollision(layer, otherLayer);
+    m_Finding.clear();
+    traffic.ForEachNear(lo, hi, [&](const TrafficIndex::Entry& e) {
+        if (e.collider == box || !Overlap(lo, hi, e.min, e.max)) return;
+        if (e.layer != knownLayer) {
+            knownLayer = e.layer;
+            knownWatched = ((static_cast<unsigned>(checkLayerMask) >> e.layer) & 1u) != 0 &&
+                           !Physics::GetIgnoreLayerCollision(layer, e.layer);
         }
-        if (!knownWatched) return;
-        const auto end = m_OverlapColliders.begin() + static_cast<std::ptrdiff_t>(listed);
-        if (std::any_of(m_OverlapColliders.begin(), end,
-                        [&](const Ref<Collider>& l) { return l.get() == c; }))
-            return;
-        if (listed == m_OverlapColliders.size())
-            m_OverlapColliders.emplace_back(c);
-        else if (m_OverlapColliders[listed].get() != c)
-            m_OverlapColliders[listed] = Ref<Collider>(c);
-        ++listed;
+        if (knownWatched) m_Finding.push_back(e.index);
     });
-    m_OverlapColliders.resize(listed);
+    if (m_ListIsFound && m_Finding == m_Found) return;
+    m_Found.swap(m_Finding);
+    m_OverlapColliders.clear();
+    for (const uint32_t i : m_Found) m_OverlapColliders.push_back(traffic.colliderAt(i));
+    m_ListIsFound = true;
 }
 
 void ColliderOverlapChecker::OnTriggerExit(Collider& other) {
-    std::erase_if(m_OverlapColliders, [&](const Ref<Collider>& c) { return c == &other; });
+    if (std::erase_if(m_OverlapColliders, [&](const Ref<Collider>& c) { return c == &other; }) > 0)
+        m_ListIsFound = false;
 }
 
 }  // namespace rc

@@ -47,6 +47,11 @@ class ColliderOverlapChecker : public Component {
   private:
     std::vector<Ref<Collider>> m_OverlapColliders;
     Ref<BoxCollider> m_Box;  // the volume's box as Sample found it last
+    // What the last Sample found, by place among the traffic, and whether the list is
+    // still just that: a stuck vehicle finds the same few each step, and the list is then
+    // left as it is.
+    std::vector<uint32_t> m_Found, m_Finding;
+    bool m_ListIsFound = false;
     // The traffic and its boxes' generation of the last Sample.
     const TrafficIndex* m_SampledFrom = nullptr;
     uint64_t m_SampledGeneration = 0;

@@ -1,14 +1,35 @@
 #include "game/Gameplay/Vehicle/TrafficIndex.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
 
 #include "engine/core/Engine.hpp"
 #include "engine/physics/Collider.hpp"
 
 namespace rc {
 
+namespace {
+
+// About a car's width: a car reaches one or two bands and a lane's side checker one, so a
+// sample looks at its own lane's traffic and a little of the next. A level much wider than
+// its lanes gets wider bands rather than many empty ones.
+constexpr float kBandWidth = 4.0f;
+constexpr float kMaxBands = 64.0f;
+
+// A sort along z that puts a box whose near end is not a number last, with the
+// colliders out of the world.
+float SortKey(float z) {
+    return std::isnan(z) ? std::numeric_limits<float>::infinity() : z;
+}
+
+}  // namespace
+
 TrafficIndex::TrafficIndex(std::vector<Ref<Collider>> colliders)
-    : colliders_(std::move(colliders)) {}
+    : colliders_(std::move(colliders)), order_(colliders_.size()) {
+    std::iota(order_.begin(), order_.end(), 0u);
+}
 
 uint64_t TrafficIndex::Refresh() {
     Engine* engine = Engine::current();
@@ -21,24 +42,86 @@ uint64_t TrafficIndex::Refresh() {
     frame_ = inStep ? engine->time().frameCount : -1;
     fixedTime_ = inStep ? engine->time().fixedTime : -1;
 
-    entries_.clear();
+    const auto n = static_cast<uint32_t>(colliders_.size());
+    boxes_.resize(n);
+    nearZ_.resize(n);
     maxLength_ = 0;
-    for (const Ref<Collider>& ref : colliders_) {
-        Collider* c = ref.get();
-        if (!c || !c->isActiveAndEnabled()) continue;
+    float xMin = std::numeric_limits<float>::infinity();
+    float xMax = -xMin;
+    for (uint32_t i = 0; i < n; ++i) {
+        Collider* c = colliders_[i].get();
+        Entry& e = boxes_[i];
+        if (!c || !c->isActiveAndEnabled()) {
+            e.collider = nullptr;
+            nearZ_[i] = std::numeric_limits<float>::infinity();
+            continue;
+        }
         const Bounds b = c->bounds();
-        entries_.push_back({c, b, b.min(), b.max()});
-        maxLength_ = std::max(maxLength_, b.size().z);
+        e = {c, b.min(), b.max(), c->node().layer(), i};
+        nearZ_[i] = SortKey(e.min.z);
+        maxLength_ = std::max(maxLength_, e.max.z - e.min.z);
+        if (std::isfinite(e.min.x)) xMin = std::min(xMin, e.min.x);
+        if (std::isfinite(e.max.x)) xMax = std::max(xMax, e.max.x);
     }
-    // Traffic keeps its order along the lanes from step to step, so this is nearly sorted.
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.min.z < b.min.z; });
+    // By the near end, ties in the order the colliders were given: the order a stable sort of
+    // the given list would make, reached from the last one in a pass or two.
+    const auto before = [this](uint32_t a, uint32_t b) {
+        return nearZ_[a] < nearZ_[b] || (nearZ_[a] == nearZ_[b] && a < b);
+    };
+    size_t shifts = 0;
+    for (uint32_t i = 1; i < n; ++i) {
+        const uint32_t v = order_[i];
+        uint32_t j = i;
+        for (; j > 0 && before(v, order_[j - 1]); --j) order_[j] = order_[j - 1];
+        order_[j] = v;
+        shifts += i - j;
+        // Traffic that was shuffled (the first refresh, a level rearranged) is sorted outright.
+        if (shifts > 8 * static_cast<size_t>(n)) {
+            std::sort(order_.begin(), order_.end(), before);
+            break;
+        }
+    }
+
+    // The bands, filed by counting: each band's slots keep the order along z.
+    bandOrigin_ = xMin <= xMax ? xMin : 0.0f;
+    const float span = xMin <= xMax ? xMax - xMin : 0.0f;
+    bandWidth_ = std::max(kBandWidth, span / kMaxBands);
+    bandCount_ = std::min(static_cast<int>(span / bandWidth_), static_cast<int>(kMaxBands)) + 1;
+    bandStart_.assign(static_cast<size_t>(bandCount_) + 1, 0);
+    for (const Entry& e : boxes_)
+        if (e.collider)
+            for (int b = BandOf(e.min.x), last = BandOf(e.max.x); b <= last; ++b)
+                ++bandStart_[static_cast<size_t>(b) + 1];
+    std::partial_sum(bandStart_.begin(), bandStart_.end(), bandStart_.begin());
+    slots_.resize(bandStart_.back());
+    fill_.assign(bandStart_.begin(), bandStart_.end() - 1);
+    for (uint32_t rank = 0; rank < n; ++rank) {
+        const Entry& e = boxes_[order_[rank]];
+        if (!e.collider) continue;
+        for (int b = BandOf(e.min.x), last = BandOf(e.max.x); b <= last; ++b)
+            slots_[fill_[static_cast<size_t>(b)]++] = {e.min.z, rank, e.index};
+    }
     return generation_;
 }
 
-std::vector<TrafficIndex::Entry>::const_iterator TrafficIndex::LowerBound(float zMin) const {
-    return std::lower_bound(entries_.begin(), entries_.end(), zMin,
-                            [](const Entry& e, float z) { return e.min.z < z; });
+const TrafficIndex::Slot* TrafficIndex::FirstNear(int band, float zMin) const {
+    const Slot* begin = slots_.data() + bandStart_[static_cast<size_t>(band)];
+    // A box reaches back from its near end by at most the longest box.
+    return std::lower_bound(begin, BandEnd(band), zMin - maxLength_,
+                            [](const Slot& s, float z) { return s.minZ < z; });
+}
+
+void TrafficIndex::Gather(int first, int last, float zMin, float zMax) {
+    found_.clear();
+    for (int band = first; band <= last; ++band) {
+        for (const Slot *s = FirstNear(band, zMin), *end = BandEnd(band);
+             s != end && s->minZ <= zMax; ++s) {
+            // A box filed in several of these bands is taken in the first of them.
+            if (std::max(BandOf(boxes_[s->index].min.x), first) == band) found_.push_back(*s);
+        }
+    }
+    std::sort(found_.begin(), found_.end(),
+              [](const Slot& a, const Slot& b) { return a.rank < b.rank; });
 }
 
 }  // namespace rc

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/Gameplay/Vehicle/TestLevel.hpp"
@@ -141,6 +143,97 @@ TEST_F(ColliderOverlapCheckerTest, ASampledVolumeListsWhatItsContactsWould) {
     colliders[0]->node().setPosition({0, 0, 5});
     sampled->Sample(traffic);
     EXPECT_EQ(sampled->overlapCollidersCount(), 1);
+}
+
+// Traffic spread wide across x is filed in bands; a sample still finds every box it meets:
+// those filed in several bands once, a wide one whose left end lies bands away, all in
+// order along z with ties in the traffic's order, one reaching in from far behind too, and it
+// lets go of a box destroyed since.
+TEST_F(ColliderOverlapCheckerTest, ASampleFindsEveryBoxAcrossTheBandsInOrderAlongZ) {
+    Node* n = Node::Create("Sampled");
+    auto* volume = n->AddComponent<BoxCollider>();
+    volume->setIsTrigger(true);
+    volume->setSize({3, 2, 6});
+    volume->setEnabled(false);
+    auto* sampled = n->AddComponent<ColliderOverlapChecker>();
+    sampled->checkLayerMask = MBattleController::layerCarMask();
+
+    std::vector<Ref<Collider>> colliders;
+    std::vector<BoxCollider*> boxes;
+    // Boxes of several widths every 1.5 across 60 units, at a few depths, some at the same z.
+    for (int i = 0; i < 40; ++i) {
+        const float x = -30.0f + 1.5f * static_cast<float>(i);
+        const float z = static_cast<float>((i * 7) % 5) - 2.0f;
+        BoxCollider* b = AddBox("Box" + std::to_string(i), {x, 0, z});
+        b->setSize({1.0f + static_cast<float>(i % 4), 1, 2});
+        boxes.push_back(b);
+    }
+    BoxCollider* wide = AddBox("Wide", {-20, 0, 1.5f});
+    wide->setSize({30, 1, 1});
+    boxes.push_back(wide);
+    // And one that reaches into the volume from far behind along z.
+    BoxCollider* length = AddBox("Long", {10, 0, -10});
+    length->setSize({1, 1, 16});
+    boxes.push_back(length);
+    for (BoxCollider* b : boxes) colliders.emplace_back(b);
+    TrafficIndex traffic(colliders);
+
+    // What a look at every box finds, in the index's order.
+    const auto expected = [&] {
+        const Bounds v(n->position(), volume->size());
+        std::vector<std::pair<float, int>> hits;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (!colliders[i]) continue;
+            const Bounds b = boxes[i]->bounds();
+            int touching = 0;
+            bool apart = false;
+            const auto axis = [](const Vec3& p, int a) {
+                return a == 0 ? p.x : a == 1 ? p.y : p.z;
+            };
+            for (int a = 0; a < 3; ++a) {
+                const float lo = axis(v.min(), a), hi = axis(v.max(), a);
+                const float blo = axis(b.min(), a), bhi = axis(b.max(), a);
+                apart = apart || lo > bhi || blo > hi;
+                touching += lo == bhi || blo == hi;
+            }
+            if (!apart && touching <= 1) hits.emplace_back(b.min().z, static_cast<int>(i));
+        }
+        std::ranges::sort(hits);
+        std::vector<std::string> names;
+        for (const auto& [z, i] : hits)
+            names.push_back(boxes[static_cast<size_t>(i)]->node().name());
+        return names;
+    };
+    const auto listed = [&] {
+        std::vector<std::string> names;
+        for (const Ref<Collider>& c : sampled->overlapColliders())
+            names.push_back(c->node().name());
+        return names;
+    };
+
+    int sawWide = 0, sawLong = 0, sawSeveral = 0;
+    for (float x = -34; x <= 34; x += 0.75f) {
+        n->setPosition({x, 0, 0});
+        sampled->Sample(traffic);
+        const std::vector<std::string> want = expected();
+        ASSERT_EQ(listed(), want) << "at x = " << x;
+        sawWide += std::ranges::count(want, std::string("Wide")) > 0;
+        sawLong += std::ranges::count(want, std::string("Long")) > 0;
+        sawSeveral += want.size() > 2;
+    }
+    EXPECT_GT(sawWide, 0);
+    EXPECT_GT(sawLong, 0);
+    EXPECT_GT(sawSeveral, 0);
+
+    n->setPosition({-20, 0, 0});
+    sampled->Sample(traffic);
+    ASSERT_FALSE(listed().empty());
+    const std::string first = listed().front();
+    for (BoxCollider* b : boxes)
+        if (b->node().name() == first) DestroyImmediate(&b->node());
+    sampled->Sample(traffic);
+    EXPECT_EQ(listed(), expected());
+    EXPECT_EQ(std::ranges::count(listed(), first), 0);
 }
 
 }  // namespace
