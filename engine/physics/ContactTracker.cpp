@@ -8,10 +8,13 @@ namespace rc::contacts {
 
 // The keys are two collider ids, which stay small: for a long list a
 // counting pass per digit of each id that is in use costs less than comparing elements.
+// Each pass clears and sums all 2048 counts, so a list of a few hundred (the contacts of
+// dense traffic) is sorted faster by comparing; the places make every element distinct, so
+// both ways give the same order.
 void SortByKey(std::vector<std::pair<uint64_t, uint32_t>>& list,
                std::vector<std::pair<uint64_t, uint32_t>>& scratch) {
     constexpr int kDigitBits = 11;
-    if (list.size() < 64) {
+    if (list.size() < 1024) {
         std::sort(list.begin(), list.end());
         return;
     }

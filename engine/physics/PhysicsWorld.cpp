@@ -182,8 +182,12 @@ class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
         return o.getUserIndex() != 0 &&
                o.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
     }
+    // A box's half extents with its margin, as getHalfExtentsWithMargin gives them, without
+    // asking the shape for its margin through its vtable twice a pair.
     static btVector3 HalfExtents(const btCollisionObject& o) {
-        return static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
+        const auto& box = *static_cast<const btBoxShape*>(o.getCollisionShape());
+        const btScalar margin = box.btConvexInternalShape::getMargin();
+        return box.getHalfExtentsWithoutMargin() + btVector3(margin, margin, margin);
     }
 
     const PhysicsWorld& world_;

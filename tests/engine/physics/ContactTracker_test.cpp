@@ -76,7 +76,7 @@ TEST(ContactTrackerTest, APairsKeyIsTheSameWhicheverColliderComesFirst) {
 // so the points of a pair keep the order Bullet gave them.
 TEST(ContactTrackerTest, SortByKeyIsStableForShortAndLongLists) {
     std::mt19937 random(7);
-    for (const size_t size : {5u, 63u, 64u, 700u}) {
+    for (const size_t size : {5u, 700u, 1023u, 1024u, 3000u}) {
         for (const uint32_t maxId : {40u, 5000u, 70000u}) {
             // A few pairs, so most keys repeat.
             std::uniform_int_distribution<uint32_t> id(1, maxId);
