@@ -34,13 +34,13 @@ Bounds VolumeBounds(const BoxCollider& box) {
 // Overlap as trigger boxes have it: every axis must meet, and at most one may meet only at
 // a shared face (two touching axes are an edge, three a corner).
 bool Overlap(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3& bhi) {
-    const float lo[2][3] = {{alo.x, alo.y, alo.z}, {blo.x, blo.y, blo.z}};
-    const float hi[2][3] = {{ahi.x, ahi.y, ahi.z}, {bhi.x, bhi.y, bhi.z}};
-    int touching = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (lo[0][i] > hi[1][i] || lo[1][i] > hi[0][i]) return false;
-        if (lo[0][i] == hi[1][i] || lo[1][i] == hi[0][i]) ++touching;
-    }
+    // Most boxes a sample looks at are ahead or behind: z first.
+    if (alo.z > bhi.z || blo.z > ahi.z || alo.x > bhi.x || blo.x > ahi.x || alo.y > bhi.y ||
+        blo.y > ahi.y)
+        return false;
+    const int touching = int{alo.x == bhi.x || blo.x == ahi.x} +
+                         int{alo.y == bhi.y || blo.y == ahi.y} +
+                         int{alo.z == bhi.z || blo.z == ahi.z};
     return touching <= 1;
 }
 
