@@ -213,8 +213,10 @@ T* Node::GetComponent() const {
     // A final type has no subclasses: comparing the exact type is enough, and much cheaper
     // than a cast that looks through the hierarchy.
     if constexpr (std::is_final_v<T>) {
-        for (const auto& c : components_)
-            if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        for (const auto& c : components_) {
+            Component* component = c.get();
+            if (typeid(*component) == typeid(T)) return static_cast<T*>(component);
+        }
     } else {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
