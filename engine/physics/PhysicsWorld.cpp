@@ -571,6 +571,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     ColliderState& s = part(c);
     s.collider = &c;
     s.id = nextId_++;
+    ++registrations_;
     s.layer = c.node().layer();
     s.shapeScale = Abs(c.node().lossyScale());
     s.shape = c.CreateShape(s.shapeScale);
@@ -582,6 +583,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     PurgePairs(c);
     Detach(c, true);
     part(c) = ColliderState{};
+    ++registrations_;
     freeSlots_.push_back(c.slot_);
     --colliderCount_;
     c.slot_ = -1;
@@ -1045,9 +1047,11 @@ void PhysicsWorld::Dispatch() {
         const Party b{p.b, p.slotB, p.idB, nullptr};
         const ContactRecord* records = records_.data() + p.first;
         if (!Valid(a) || !Valid(b)) continue;
-        // Only a call-in can have ended the pair in between.
+        // Only a call-in can have ended the pair in between, and only by taking a collider
+        // out of the world.
+        const uint64_t registered = registrations_;
         const bool told = Deliver(e.phase, p.kind, a, b, records, p.count, true);
-        if (!told || (Valid(a) && Valid(b)))
+        if (!told || registrations_ == registered || (Valid(a) && Valid(b)))
             Deliver(e.phase, p.kind, b, a, records, p.count, false);
     }
 }
@@ -1099,9 +1103,12 @@ bool PhysicsWorld::Deliver(ContactPhase phase, PairKind kind, const Party& self,
         });
     };
     Node& own = me.node();
+    const uint64_t registered = registrations_;
     bool told = DeliverToNode(own, callIn, self, other, call);
     // The first call-ins may have moved the collider to another body, or out.
-    if ((told && (!Valid(self) || !Valid(other))) || !part(me).body) return told;
+    // (A side named by its handle may have been destroyed without ever being in the world.)
+    const bool surely = registrations_ == registered && !self.ref && !other.ref;
+    if ((told && !surely && (!Valid(self) || !Valid(other))) || !part(me).body) return told;
     Node& bodyNode = part(me).body->node();
     if (&bodyNode != &own) told = DeliverToNode(bodyNode, callIn, self, other, call) || told;
     return told;

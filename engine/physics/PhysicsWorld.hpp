@@ -261,6 +261,9 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     CollisionMatrix matrix_;  // the settings' matrix as of the last sync: the pair rules'
 
     uint32_t nextId_ = 1;
+    // Counts the colliders that joined or left the world: a pair whose sides were registered
+    // before a call-in still are when it has not moved.
+    uint64_t registrations_ = 0;
     uint32_t nextBodyId_ = 1;
     std::vector<ColliderState> colliders_;  // by slot
     std::vector<int> freeSlots_;
