@@ -46,6 +46,8 @@ class PlayerInfo : public BattleInfoUI {
   public:
     static void DeclareFields(FieldList<PlayerInfo>& f);
 
+    // The base's placement-only Init stays callable beside this one.
+    using BattleInfoUI::Init;
     void Init(float health, Node* refer, WorldToUIPosFunc world2UIPos, const Vec3& offset);
     Player* player() const;
 
@@ -65,6 +67,7 @@ class NumInfoUi : public BattleInfoUI {
     static constexpr float riseTime = 3;
     static constexpr float lifeTime = 1;
 
+    using BattleInfoUI::Init;
     void Init(int showNum, Node* refer, WorldToUIPosFunc func, const Vec3& offset, bool moveUp,
               const Vec3& targetUVPos, bool follow);
     void Start() override;
