@@ -986,9 +986,22 @@ void PhysicsWorld::GatherContacts() {
     // Sorted by key through a list of keys and places: with traffic there are hundreds of
     // records, and moving whole records about is most of the cost of sorting them. The sort is
     // stable, so the points of a pair keep Bullet's order.
-    order_.clear();
-    for (uint32_t i = 0; i < records_.size(); ++i) order_.push_back({records_[i].key, i});
-    contacts::SortByKey(order_, scratch_);
+    const bool asBefore =
+        records_.size() == lastKeys_.size() &&
+        std::equal(records_.begin(), records_.end(), lastKeys_.begin(),
+                   [](const ContactRecord& r, uint64_t key) { return r.key == key; });
+    if (asBefore) {
+        order_ = lastOrder_;
+    } else {
+        lastKeys_.clear();
+        order_.clear();
+        for (uint32_t i = 0; i < records_.size(); ++i) {
+            lastKeys_.push_back(records_[i].key);
+            order_.push_back({records_[i].key, i});
+        }
+        contacts::SortByKey(order_, scratch_);
+        lastOrder_ = order_;
+    }
     sorted_.clear();
     for (const auto& [key, at] : order_) sorted_.push_back(records_[at]);
     records_.swap(sorted_);

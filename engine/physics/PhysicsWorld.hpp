@@ -285,6 +285,11 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     std::vector<std::pair<int, Rigidbody*>> awake_;
     std::vector<ContactRecord> records_, sorted_;
     std::vector<std::pair<uint64_t, uint32_t>> order_, scratch_;
+    // The last step's keys in the order the records came, and their sorted order: a step
+    // whose records come with the same keys in the same order (nothing met or parted) needs
+    // no sort.
+    std::vector<uint64_t> lastKeys_;
+    std::vector<std::pair<uint64_t, uint32_t>> lastOrder_;
     std::vector<Pair> pairs_, next_;
     std::vector<Exit> exits_;
     std::vector<Touch> touches_;
