@@ -15,7 +15,7 @@ bool BoxesOverlap(const btTransform& a, const btVector3& halfA, const btTransfor
     const btMatrix3x3& ba = a.getBasis();
     const btMatrix3x3& bb = b.getBasis();
     const btVector3 d = b.getOrigin() - a.getOrigin();
-    if (ba == btMatrix3x3::getIdentity() && bb == btMatrix3x3::getIdentity()) {
+    if (IsIdentity(ba) && IsIdentity(bb)) {
         // Neither box is turned: the sums below come to these, and no edge axis can part
         // boxes that no world axis parts (its reach is a face's and a little more).
         int touching = 0;

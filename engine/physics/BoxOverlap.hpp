@@ -19,4 +19,12 @@ namespace rc {
 bool BoxesOverlap(const btTransform& a, const btVector3& halfA, const btTransform& b,
                   const btVector3& halfB);
 
+// Whether a basis is exactly the identity, as comparing it with btMatrix3x3::getIdentity()
+// says, element by element without the comparison's call and its static.
+inline bool IsIdentity(const btMatrix3x3& m) {
+    const btVector3 &x = m[0], &y = m[1], &z = m[2];
+    return x.x() == 1 && y.y() == 1 && z.z() == 1 && x.y() == 0 && x.z() == 0 && y.x() == 0 &&
+           y.z() == 0 && z.x() == 0 && z.y() == 0;
+}
+
 }  // namespace rc

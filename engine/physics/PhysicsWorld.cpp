@@ -263,9 +263,7 @@ class PhysicsWorld::BulletWorld final : public btDiscreteDynamicsWorld {
     }
 
   private:
-    static bool IsUnturned(const btTransform& t) {
-        return t.getBasis() == btMatrix3x3::getIdentity();
-    }
+    static bool IsUnturned(const btTransform& t) { return IsIdentity(t.getBasis()); }
 };
 
 struct PhysicsWorld::ClosestRay final : btCollisionWorld::RayResultCallback {
