@@ -1060,11 +1060,22 @@ void PhysicsWorld::Dispatch() {
         if (!Valid(a) || !Valid(b)) continue;
         // Only a call-in can have ended the pair in between, and only by taking a collider
         // out of the world.
+        // Most pairs of a busy level have nobody listening on one side, or on either: that side
+        // costs a look at two nodes and no call.
+        const uint32_t callIns = p.kind == PairKind::Trigger ? kCallTriggers : kCallCollisions;
         const uint64_t registered = registrations_;
-        const bool told = Deliver(e.phase, p.kind, a, b, records, p.count, true);
-        if (!told || registrations_ == registered || (Valid(a) && Valid(b)))
+        const bool told =
+            Listens(*p.a, callIns) && Deliver(e.phase, p.kind, a, b, records, p.count, true);
+        if ((!told || registrations_ == registered || (Valid(a) && Valid(b))) &&
+            Listens(*p.b, callIns))
             Deliver(e.phase, p.kind, b, a, records, p.count, false);
     }
+}
+
+bool PhysicsWorld::Listens(const Collider& c, uint32_t callIns) const {
+    const Rigidbody* body = part(c).body;
+    return ((c.node().componentCallIns() | (body ? body->node().componentCallIns() : 0u)) &
+            callIns) != 0;
 }
 
 Vec3 PhysicsWorld::ContactVelocity(const Collider& c) const {
@@ -1082,10 +1093,7 @@ bool PhysicsWorld::Deliver(ContactPhase phase, PairKind kind, const Party& self,
     // Most pairs of a busy level have nobody listening on one side; that side costs a look at
     // two nodes' call-ins and nothing more.
     const uint32_t callIn = trigger ? kCallTriggers : kCallCollisions;
-    if (((me.node().componentCallIns() |
-          (part(me).body ? part(me).body->node().componentCallIns() : 0u)) &
-         callIn) == 0)
-        return false;
+    if (!Listens(me, callIn)) return false;
     Collision collision;
     if (!trigger) {
         contacts_.clear();

@@ -235,6 +235,8 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     // Each returns whether any component was called.
     bool Deliver(ContactPhase phase, PairKind kind, const Party& self, const Party& other,
                  const ContactRecord* records, uint32_t count, bool selfIsA);
+    // Whether a component of the collider's node or of its body's node takes these call-ins.
+    bool Listens(const Collider& c, uint32_t callIns) const;
     template <class Call>
     bool DeliverToNode(Node& node, uint32_t callIn, const Party& self, const Party& other,
                        const Call& call);
