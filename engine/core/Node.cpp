@@ -220,9 +220,17 @@ void Node::RecomputeWorld() const {
     if (parent_) {
         parent_->RecomputeWorld();
         const Vec3& ps = parent_->worldScale_;
-        worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = Vec3::Scale(ps, localScale_);
-        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vec3::Scale(ps, localPosition_);
+        // Most parents are not turned (lanes, traffic, the level's groups): composing with no
+        // turn gives the same values, but for the sign of a zero.
+        if (parent_->worldRotation_ == Quat::identity()) {
+            worldRotation_ = localRotation_;
+            worldPosition_ = parent_->worldPosition_ + Vec3::Scale(ps, localPosition_);
+        } else {
+            worldRotation_ = parent_->worldRotation_ * localRotation_;
+            worldPosition_ =
+                parent_->worldPosition_ + parent_->worldRotation_ * Vec3::Scale(ps, localPosition_);
+        }
     } else {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
@@ -307,7 +315,9 @@ void Node::LookAt(const Vec3& target, const Vec3& worldUp) {
 }
 
 Vec3 Node::TransformPoint(const Vec3& p) const {
-    return position() + rotation() * Vec3::Scale(lossyScale(), p);
+    // An unturned node, as most are, places the point by position and scale alone.
+    const Vec3 scaled = Vec3::Scale(lossyScale(), p);
+    return rotation() == Quat::identity() ? position() + scaled : position() + rotation() * scaled;
 }
 
 Vec3 Node::InverseTransformPoint(const Vec3& p) const {

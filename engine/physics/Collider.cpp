@@ -81,13 +81,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 Bounds Collider::bounds() const {
     if (!isActiveAndEnabled()) return {};
     const Node& n = node();
-    const Quat& rotation = n.rotation();
-    const Vec3& scale = n.lossyScale();
-    // Traffic asks for its boxes every step, and it is never turned: an unturned node places
-    // the centre by its scale alone, as the full transform would.
-    const Vec3 origin = rotation == Quat::identity() ? n.position() + Vec3::Scale(scale, center_)
-                                                     : n.TransformPoint(center_);
-    return ShapeBounds(origin, rotation, Abs(scale));
+    return ShapeBounds(n.TransformPoint(center_), n.rotation(), Abs(n.lossyScale()));
 }
 
 // ---- BoxCollider ----

@@ -16,19 +16,6 @@ namespace {
 // The world bounds of a box collider at its node's present pose, enabled or not.
 Bounds VolumeBounds(const BoxCollider& box) {
     const Node& n = box.node();
-    // A side checker rides on its vehicle unturned, and is sampled right after the vehicle
-    // moved: its pose is the vehicle's shifted and scaled, with no turn to compose, and its
-    // own world pose need not be worked out for a sample.
-    if (const Node* vehicle = n.parent(); vehicle && n.localRotation() == Quat::identity() &&
-                                          vehicle->rotation() == Quat::identity()) {
-        const Vec3& parentScale = vehicle->lossyScale();
-        const Vec3 scale = Vec3::Scale(parentScale, n.localScale());
-        const Vec3 at = vehicle->position() + Vec3::Scale(parentScale, n.localPosition());
-        const Vec3 h =
-            Vec3::Scale(box.size(), Vec3(std::abs(scale.x), std::abs(scale.y), std::abs(scale.z))) *
-            0.5f;
-        return Bounds(at + Vec3::Scale(box.center(), scale), h * 2.0f);
-    }
     const Vec3 scale = n.lossyScale();
     const Vec3 h =
         Vec3::Scale(box.size(), Vec3(std::abs(scale.x), std::abs(scale.y), std::abs(scale.z))) *
