@@ -984,21 +984,16 @@ void PhysicsWorld::GatherContacts() {
     // Sorted by key through a list of keys and places: with traffic there are hundreds of
     // records, and moving whole records about is most of the cost of sorting them. The sort is
     // stable, so the points of a pair keep Bullet's order.
-    const bool asBefore =
-        records_.size() == lastKeys_.size() &&
-        std::equal(records_.begin(), records_.end(), lastKeys_.begin(),
-                   [](const ContactRecord& r, uint64_t key) { return r.key == key; });
-    if (asBefore) {
-        order_ = lastOrder_;
-    } else {
-        lastKeys_.clear();
+    // `order_` still holds the last step's: when every record has the key its place had then
+    // (nothing met or parted), that order is this step's too.
+    const bool asBefore = order_.size() == records_.size() &&
+                          std::ranges::all_of(order_, [this](const auto& keyAndPlace) {
+                              return records_[keyAndPlace.second].key == keyAndPlace.first;
+                          });
+    if (!asBefore) {
         order_.clear();
-        for (uint32_t i = 0; i < records_.size(); ++i) {
-            lastKeys_.push_back(records_[i].key);
-            order_.push_back({records_[i].key, i});
-        }
+        for (uint32_t i = 0; i < records_.size(); ++i) order_.push_back({records_[i].key, i});
         contacts::SortByKey(order_, scratch_);
-        lastOrder_ = order_;
     }
     sorted_.clear();
     for (const auto& [key, at] : order_) sorted_.push_back(records_[at]);
@@ -1060,22 +1055,24 @@ void PhysicsWorld::Dispatch() {
         if (!Valid(a) || !Valid(b)) continue;
         // Only a call-in can have ended the pair in between, and only by taking a collider
         // out of the world.
-        // Most pairs of a busy level have nobody listening on one side, or on either: that side
-        // costs a look at two nodes and no call.
-        const uint32_t callIns = p.kind == PairKind::Trigger ? kCallTriggers : kCallCollisions;
         const uint64_t registered = registrations_;
-        const bool told =
-            Listens(*p.a, callIns) && Deliver(e.phase, p.kind, a, b, records, p.count, true);
-        if ((!told || registrations_ == registered || (Valid(a) && Valid(b))) &&
-            Listens(*p.b, callIns))
+        const bool told = Deliver(e.phase, p.kind, a, b, records, p.count, true);
+        if (!told || registrations_ == registered || (Valid(a) && Valid(b)))
             Deliver(e.phase, p.kind, b, a, records, p.count, false);
     }
 }
 
-bool PhysicsWorld::Listens(const Collider& c, uint32_t callIns) const {
-    const Rigidbody* body = part(c).body;
-    return ((c.node().componentCallIns() | (body ? body->node().componentCallIns() : 0u)) &
-            callIns) != 0;
+bool PhysicsWorld::Deliver(ContactPhase phase, PairKind kind, const Party& self, const Party& other,
+                           const ContactRecord* records, uint32_t count, bool selfIsA) {
+    // Most pairs of a busy level have nobody listening on one side; that side costs a look at
+    // two nodes' call-ins and no call.
+    const Collider& me = *self.collider;
+    const Rigidbody* body = part(me).body;
+    const uint32_t listening =
+        me.node().componentCallIns() | (body ? body->node().componentCallIns() : 0u);
+    if ((listening & (kind == PairKind::Trigger ? kCallTriggers : kCallCollisions)) == 0)
+        return false;
+    return Tell(phase, kind, self, other, records, count, selfIsA);
 }
 
 Vec3 PhysicsWorld::ContactVelocity(const Collider& c) const {
@@ -1085,15 +1082,12 @@ Vec3 PhysicsWorld::ContactVelocity(const Collider& c) const {
     return rb->isKinematic_ ? FromBt(s.body->getLinearVelocity()) : s.preStepVelocity;
 }
 
-bool PhysicsWorld::Deliver(ContactPhase phase, PairKind kind, const Party& self, const Party& other,
-                           const ContactRecord* records, uint32_t count, bool selfIsA) {
+bool PhysicsWorld::Tell(ContactPhase phase, PairKind kind, const Party& self, const Party& other,
+                        const ContactRecord* records, uint32_t count, bool selfIsA) {
     Collider& me = *self.collider;
     Collider& them = *other.collider;
     const bool trigger = kind == PairKind::Trigger;
-    // Most pairs of a busy level have nobody listening on one side; that side costs a look at
-    // two nodes' call-ins and nothing more.
     const uint32_t callIn = trigger ? kCallTriggers : kCallCollisions;
-    if (!Listens(me, callIn)) return false;
     Collision collision;
     if (!trigger) {
         contacts_.clear();

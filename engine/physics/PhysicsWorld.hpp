@@ -235,8 +235,9 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     // Each returns whether any component was called.
     bool Deliver(ContactPhase phase, PairKind kind, const Party& self, const Party& other,
                  const ContactRecord* records, uint32_t count, bool selfIsA);
-    // Whether a component of the collider's node or of its body's node takes these call-ins.
-    bool Listens(const Collider& c, uint32_t callIns) const;
+    // Deliver's work once a component of the side's node or of its body's node listens.
+    bool Tell(ContactPhase phase, PairKind kind, const Party& self, const Party& other,
+              const ContactRecord* records, uint32_t count, bool selfIsA);
     template <class Call>
     bool DeliverToNode(Node& node, uint32_t callIn, const Party& self, const Party& other,
                        const Call& call);
@@ -286,12 +287,9 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     std::vector<Rigidbody*> rebuild_;
     std::vector<std::pair<int, Rigidbody*>> awake_;
     std::vector<ContactRecord> records_, sorted_;
+    // The step's records as (key, place) in key order, kept until the next step, which needs
+    // no sort when its records come with the same keys in the same places.
     std::vector<std::pair<uint64_t, uint32_t>> order_, scratch_;
-    // The last step's keys in the order the records came, and their sorted order: a step
-    // whose records come with the same keys in the same order (nothing met or parted) needs
-    // no sort.
-    std::vector<uint64_t> lastKeys_;
-    std::vector<std::pair<uint64_t, uint32_t>> lastOrder_;
     std::vector<Pair> pairs_, next_;
     std::vector<Exit> exits_;
     std::vector<Touch> touches_;
