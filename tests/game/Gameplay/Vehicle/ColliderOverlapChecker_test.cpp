@@ -32,6 +32,18 @@ class ColliderOverlapCheckerTest : public test::TestLevel {
         return n->AddComponent<BoxCollider>();
     }
 
+    // A checker whose box is off, so that it lists only what a sample finds.
+    ColliderOverlapChecker* AddSampledChecker(const Vec3& size) {
+        Node* n = Node::Create("Sampled");
+        auto* box = n->AddComponent<BoxCollider>();
+        box->setIsTrigger(true);
+        box->setSize(size);
+        box->setEnabled(false);
+        auto* sampled = n->AddComponent<ColliderOverlapChecker>();
+        sampled->checkLayerMask = MBattleController::layerCarMask();
+        return sampled;
+    }
+
     std::vector<Collider*> Listed() const {
         std::vector<Collider*> out;
         for (const Ref<Collider>& c : checker->overlapColliders()) out.push_back(c.get());
@@ -98,13 +110,7 @@ TEST_F(ColliderOverlapCheckerTest, DisabledCollidersLeaveAndDestroyedOnesAreDrop
 // by pose: touching faces count, edges and corners do not, nor other layers, nor colliders
 // out of the world.
 TEST_F(ColliderOverlapCheckerTest, ASampledVolumeListsWhatItsContactsWould) {
-    Node* n = Node::Create("Sampled");
-    auto* box = n->AddComponent<BoxCollider>();
-    box->setIsTrigger(true);
-    box->setSize({2, 2, 2});
-    box->setEnabled(false);
-    auto* sampled = n->AddComponent<ColliderOverlapChecker>();
-    sampled->checkLayerMask = MBattleController::layerCarMask();
+    ColliderOverlapChecker* sampled = AddSampledChecker({2, 2, 2});
 
     struct Pose {
         const char* name;
@@ -150,13 +156,9 @@ TEST_F(ColliderOverlapCheckerTest, ASampledVolumeListsWhatItsContactsWould) {
 // order along z with ties in the traffic's order, one reaching in from far behind too, and it
 // lets go of a box destroyed since.
 TEST_F(ColliderOverlapCheckerTest, ASampleFindsEveryBoxAcrossTheBandsInOrderAlongZ) {
-    Node* n = Node::Create("Sampled");
-    auto* volume = n->AddComponent<BoxCollider>();
-    volume->setIsTrigger(true);
-    volume->setSize({3, 2, 6});
-    volume->setEnabled(false);
-    auto* sampled = n->AddComponent<ColliderOverlapChecker>();
-    sampled->checkLayerMask = MBattleController::layerCarMask();
+    ColliderOverlapChecker* sampled = AddSampledChecker({3, 2, 6});
+    Node* n = &sampled->node();
+    const Vec3 volumeSize = sampled->GetComponent<BoxCollider>()->size();
 
     std::vector<Ref<Collider>> colliders;
     std::vector<BoxCollider*> boxes;
@@ -180,7 +182,7 @@ TEST_F(ColliderOverlapCheckerTest, ASampleFindsEveryBoxAcrossTheBandsInOrderAlon
 
     // What a look at every box finds, in the index's order.
     const auto expected = [&] {
-        const Bounds v(n->position(), volume->size());
+        const Bounds v(n->position(), volumeSize);
         std::vector<std::pair<float, int>> hits;
         for (size_t i = 0; i < boxes.size(); ++i) {
             if (!colliders[i]) continue;
