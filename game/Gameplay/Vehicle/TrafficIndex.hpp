@@ -49,7 +49,6 @@ class TrafficIndex {
         for (const Slot& s : found_) f(boxes_[s.index]);
     }
 
-    size_t size() const { return colliders_.size(); }
     // The handle to the collider at this place among those given.
     const Ref<Collider>& colliderAt(uint32_t index) const { return colliders_[index]; }
 
