@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/BoxOverlap.hpp"
 #include "engine/physics/BulletMath.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
@@ -39,7 +40,9 @@ Node* Collision::node() const {
 // ---- Collider ----
 
 void Collider::DeclareFields(FieldList<Collider>& f) {
-    f.Add("isTrigger", &Collider::isTrigger_).Add("center", &Collider::center_);
+    f.Add("isTrigger", &Collider::isTrigger_)
+        .Add("center", &Collider::center_)
+        .Add("excludeLayers", &Collider::excludeLayers_);
 }
 
 Collider::Collider() = default;
@@ -63,6 +66,12 @@ void Collider::setIsTrigger(bool value) {
     if (isTrigger_ == value) return;
     isTrigger_ = value;
     if (world_ && slot_ >= 0) world_->RetypeCollider(*this);
+}
+
+void Collider::setExcludeLayers(int mask) {
+    if (excludeLayers_ == mask) return;
+    excludeLayers_ = mask;
+    if (world_ && slot_ >= 0) world_->ExclusionChanged(*this);
 }
 
 void Collider::setCenter(const Vec3& value) {
@@ -115,6 +124,19 @@ Bounds BoxCollider::ShapeBounds(const Vec3& origin, const Quat& rotation, const 
     const Vec3 ay = Abs(rotation * Vec3(0, h.y, 0));
     const Vec3 az = Abs(rotation * Vec3(0, 0, h.z));
     return Bounds(origin, (ax + ay + az) * 2.0f);
+}
+
+bool BoxCollider::Overlaps(const BoxCollider& other) const {
+    // The boxes the world would make of them, where it would put them.
+    const auto place = [](const BoxCollider& box, btVector3& half) {
+        const Node& n = box.node();
+        half = ToBt(BoxHalfExtents(box.size_, Abs(n.lossyScale())));
+        return ToBt(n.TransformPoint(box.center()), n.rotation());
+    };
+    btVector3 halfA, halfB;
+    const btTransform a = place(*this, halfA);
+    const btTransform b = place(other, halfB);
+    return BoxesOverlap(a, halfA, b, halfB);
 }
 
 float BoxCollider::Volume(const Vec3& scale) const {

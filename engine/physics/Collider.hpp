@@ -15,7 +15,7 @@ class Rigidbody;
 // A shape that takes part in physics. It moves with the Rigidbody on its node or on the
 // nearest ancestor (its attached body); without one it is static and follows its node.
 // A trigger reports overlaps and pushes nothing. The node's layer decides, through the
-// layer collision matrix, whom it meets.
+// layer collision matrix, whom it meets, and the collider may leave out more layers of its own.
 class Collider : public Component {
     RC_COMPONENT(Collider, Component)
     static void DeclareFields(FieldList<Collider>& f);
@@ -28,6 +28,10 @@ class Collider : public Component {
     // Offset of the shape from the node's origin, in the node's local space.
     const Vec3& center() const { return center_; }
     void setCenter(const Vec3& value);
+    // The layers this collider meets nothing on, over what the collision matrix keeps apart:
+    // a layer mask, none by default. Pairs it has with them end at the next step.
+    int excludeLayers() const { return excludeLayers_; }
+    void setExcludeLayers(int mask);
 
     // The body this collider moves with while it is in the physics world; null for a
     // static collider or one that is disabled.
@@ -56,6 +60,7 @@ class Collider : public Component {
 
     bool isTrigger_ = false;
     Vec3 center_;
+    int excludeLayers_ = 0;
 
     // The handle of this collider's part of its world, which keeps everything else the world
     // needs to know of it; the slot is -1 while the collider is out of the world.
@@ -69,6 +74,10 @@ class BoxCollider : public Collider {
 
     const Vec3& size() const { return size_; }
     void setSize(const Vec3& value);
+    // Whether the two boxes overlap as the physics world's trigger boxes do, at their nodes'
+    // present poses, enabled or not: faces that only touch overlap, an edge or a corner does
+    // not.
+    bool Overlaps(const BoxCollider& other) const;
 
   protected:
     std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;

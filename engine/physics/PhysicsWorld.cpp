@@ -38,6 +38,7 @@ constexpr int kTagTrigger = 1 << 5;
 constexpr int kTagDynamic = 1 << 6;   // moves with a dynamic body
 constexpr int kTagBody = 1 << 7;      // moves with a body
 constexpr int kTagCompound = 1 << 8;  // a body of several solids, or none: its parts decide
+constexpr int kTagExcludes = 1 << 9;  // a collider of it leaves out layers of its own
 
 constexpr float kBroadphasePrediction = 1.0f;
 
@@ -214,7 +215,8 @@ struct PhysicsWorld::BroadphaseFilter final : btOverlapFilterCallback {
         // Two solids of which neither is dynamic never touch either; a body that turns
         // dynamic has its pairs looked for again.
         return ((t0 | t1) & kTagBody) && (b0 == 0 || b0 != b1) &&
-               ((t0 | t1) & (kTagTrigger | kTagDynamic)) && world.LayersMeet(t0, t1);
+               ((t0 | t1) & (kTagTrigger | kTagDynamic)) && world.LayersMeet(t0, t1) &&
+               (((t0 | t1) & kTagExcludes) == 0 || !world.Excluded(o0, o1));
     }
 
     const PhysicsWorld& world;
@@ -383,6 +385,9 @@ PairKind PhysicsWorld::Classify(const Collider& a, const Collider& b) const {
     if ((!pa.body && !pb.body) || pa.body == pb.body) return PairKind::None;
     if ((settings_.matrix[static_cast<size_t>(pa.layer)] & (1u << pb.layer)) == 0)
         return PairKind::None;
+    if (((static_cast<unsigned>(a.excludeLayers_) >> pb.layer) & 1u) != 0 ||
+        ((static_cast<unsigned>(b.excludeLayers_) >> pa.layer) & 1u) != 0)
+        return PairKind::None;
     if (a.isTrigger_ || b.isTrigger_) return PairKind::Trigger;
     if (pa.dynamic || pb.dynamic) return PairKind::Collision;
     return PairKind::None;
@@ -413,21 +418,58 @@ bool PhysicsWorld::ObjectsMeet(const btCollisionObject* a, const btCollisionObje
     const int ba = a->getUserIndex3(), bb = b->getUserIndex3();
     if (!((ta | tb) & kTagBody) || (ba != 0 && ba == bb)) return false;
     if (!LayersMeet(ta, tb)) return false;
+    if (((ta | tb) & kTagExcludes) && Excluded(a, b)) return false;
     return ((ta | tb) & (kTagTrigger | kTagDynamic)) != 0;
+}
+
+bool PhysicsWorld::Excluded(const btCollisionObject* a, const btCollisionObject* b) const {
+    const auto excludes = [](const btCollisionObject* self, const btCollisionObject* other) {
+        const int ts = self->getUserIndex2(), to = other->getUserIndex2();
+        if (!(ts & kTagExcludes) || (to & kTagCompound)) return false;
+        // A trigger's or a static's own object, or a body's one solid: the shape names it.
+        const Collider* c = ColliderOf(self, -1);
+        return c && ((static_cast<unsigned>(c->excludeLayers_) >> (to & kTagLayer)) & 1u) != 0;
+    };
+    return excludes(a, b) || excludes(b, a);
+}
+
+uint64_t PhysicsWorld::PairOrder(const Collider& a, const Collider& b) {
+    const PhysicsWorld* world = a.world_;
+    if (!world || world != b.world_ || a.slot_ < 0 || b.slot_ < 0) return 0;
+    return contacts::PairKey(world->part(a).id, world->part(b).id);
+}
+
+void PhysicsWorld::ExclusionChanged(Collider& c) {
+    ColliderState& s = part(c);
+    btCollisionObject* o = s.object ? s.object.get() : nullptr;
+    if (o) {
+        Tag(c);
+    } else if (s.body) {
+        TagBody(*s.body);
+        o = part(*s.body).body.get();
+    }
+    // The broad phase keeps a pair until the two part; the filter is asked again for each.
+    if (!o || !o->getBroadphaseHandle()) return;
+    broadphase_->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(
+        o->getBroadphaseHandle(), dispatcher_.get());
+    RefindPairs(*o);
 }
 
 void PhysicsWorld::Tag(Collider& c) {
     const ColliderState& s = part(c);
     const Rigidbody* body = s.body;
     s.object->setUserIndex2(s.layer | (c.isTrigger_ ? kTagTrigger : 0) |
-                            (s.dynamic ? kTagDynamic : 0) | (body ? kTagBody : 0));
+                            (s.dynamic ? kTagDynamic : 0) | (body ? kTagBody : 0) |
+                            (c.excludeLayers_ != 0 ? kTagExcludes : 0));
     s.object->setUserIndex3(body ? static_cast<int>(part(*body).id) : 0);
 }
 
 void PhysicsWorld::TagBody(Rigidbody& rb) {
     const BodyState& s = part(rb);
     const int parts = s.solids.size() == 1 ? part(*s.solids[0]).layer : kTagCompound;
-    s.body->setUserIndex2(kTagBody | (rb.isKinematic_ ? 0 : kTagDynamic) | parts);
+    const bool excludes = s.solids.size() == 1 && s.solids[0]->excludeLayers_ != 0;
+    s.body->setUserIndex2(kTagBody | (rb.isKinematic_ ? 0 : kTagDynamic) | parts |
+                          (excludes ? kTagExcludes : 0));
     s.body->setUserIndex3(static_cast<int>(s.id));
 }
 

@@ -66,6 +66,11 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     size_t contactPairCount() const { return pairs_.size(); }
     btDiscreteDynamicsWorld& bullet() { return *world_; }
 
+    // Where the contact call-ins of a pair of these two come among a step's others: pairs are
+    // told in increasing order of this number, which stays the same while both stay in the
+    // world. 0 unless both are in the same world.
+    static uint64_t PairOrder(const Collider& a, const Collider& b);
+
     // Read at each step (and by each query): changes take effect from the next one.
     PhysicsSettings& settings() { return settings_; }
     const PhysicsSettings& settings() const { return settings_; }
@@ -218,6 +223,11 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     // Adds the broad-phase pairs of an object that the pair filter turned away by rules that
     // have changed since: its layer, a body's parts, the matrix.
     void RefindPairs(btCollisionObject& o);
+    // A collider's excluded layers changed.
+    void ExclusionChanged(Collider& c);
+    // Whether a collider of one of the objects excludes the other's layer. Objects of a body
+    // of several solids are left to their parts (Classify).
+    bool Excluded(const btCollisionObject* a, const btCollisionObject* b) const;
     void UpdateLocalPose(Collider& c);
     void Reattach(Collider& c);
     void PurgePairs(Collider& c);

@@ -320,6 +320,44 @@ TEST_F(LayerMatrixTest, AChangedLayerCountsFromTheNextStep) {
     EXPECT_EQ(log->Take(), Strings{"TriggerEnter:Volume"});
 }
 
+// A collider can leave out layers of its own, whatever the matrix says: for its pairs only,
+// on either side of a pair, for triggers and solids alike, from the next step on.
+TEST_F(LayerMatrixTest, ExcludedLayersAreLeftOutByTheColliderAlone) {
+    LayerMask::SetLayerName(8, "Npc");
+    auto* volume = Box("Volume", {0, 0, 0}, {4, 2, 2}, Motion::Static, true);
+    volume->setExcludeLayers(1 << 8);
+    auto* npc = Box("Npc", {-1, 0, 0}, {1, 1, 1}, Motion::Kinematic);
+    npc->node().setLayer(8);
+    auto* other = Box("Other", {1, 0, 0}, {1, 1, 1}, Motion::Kinematic);
+    ContactLog* volumeLog = Log(volume);
+    ContactLog* npcLog = Log(npc);
+    Frames(1);
+    EXPECT_EQ(volumeLog->Take(), Strings{"TriggerEnter:Other"});
+    EXPECT_EQ(npcLog->Take(), Strings{});
+
+    volume->setExcludeLayers(0);
+    Frames(1);
+    EXPECT_EQ(volumeLog->Take(), (Strings{"TriggerEnter:Npc", "TriggerStay:Other"}));
+    EXPECT_EQ(npcLog->Take(), Strings{"TriggerEnter:Volume"});
+    // Left out from the other side this time: the pair ends.
+    npc->setExcludeLayers(1 << 0);
+    Frames(1);
+    EXPECT_EQ(volumeLog->Take(), (Strings{"TriggerExit:Npc", "TriggerStay:Other"}));
+    EXPECT_EQ(npcLog->Take(), Strings{"TriggerExit:Volume"});
+    Frames(1);
+    EXPECT_EQ(volumeLog->Take(), Strings{"TriggerStay:Other"});
+
+    // A solid that leaves out a falling ball's layer lets it fall through.
+    auto* floor = Box("Floor", {10, -0.5f, 0}, {4, 1, 4});
+    floor->setExcludeLayers(1 << 8);
+    auto* ball = Ball("Ball", {10, 1, 0});
+    ball->node().setLayer(8);
+    auto* stopped = Ball("Stopped", {11, 1, 0});
+    Frames(90);
+    EXPECT_LT(ball->node().position().y, -1);
+    EXPECT_GT(stopped->node().position().y, 0.2f);
+}
+
 // Colliders on layers that do not collide are kept out of the broad phase's pairs. When the
 // rules change they meet from the next step, though neither moves: the matrix is switched,
 // a collider's layer changes, a body's solid changes layer, or a body gains a solid on a
