@@ -31,19 +31,6 @@ Bounds VolumeBounds(const BoxCollider& box) {
     return Bounds(n.TransformPoint(box.center()), extents * 2.0f);
 }
 
-// Overlap as trigger boxes have it: every axis must meet, and at most one may meet only at
-// a shared face (two touching axes are an edge, three a corner).
-bool Overlap(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3& bhi) {
-    // Most boxes a sample looks at are ahead or behind: z first.
-    if (alo.z > bhi.z || blo.z > ahi.z || alo.x > bhi.x || blo.x > ahi.x || alo.y > bhi.y ||
-        blo.y > ahi.y)
-        return false;
-    const int touching = int{alo.x == bhi.x || blo.x == ahi.x} +
-                         int{alo.y == bhi.y || blo.y == ahi.y} +
-                         int{alo.z == bhi.z || blo.z == ahi.z};
-    return touching <= 1;
-}
-
 }  // namespace
 
 void ColliderOverlapChecker::DeclareFields(FieldList<ColliderOverlapChecker>& f) {
@@ -74,8 +61,10 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
     const uint64_t generation = traffic.Refresh();
     if (&traffic == m_SampledFrom && generation == m_SampledGeneration) return;
     // What was found in other traffic is known by places in that one.
-    if (&traffic != m_SampledFrom) m_ListIsFound = false;
+    if (&traffic != m_SampledFrom || traffic.assignment() != m_SampledAssignment)
+        m_ListIsFound = false;
     m_SampledFrom = &traffic;
+    m_SampledAssignment = traffic.assignment();
     m_SampledGeneration = generation;
     // A vehicle stuck behind a slower one samples at every step, and in dense traffic most
     // are: the volume's box is looked up again only when the one found last has gone.
@@ -97,7 +86,7 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
     bool knownWatched = false;
     m_Finding.clear();
     traffic.ForEachNear(lo, hi, [&](const TrafficIndex::Entry& e) {
-        if (e.collider == box || !Overlap(lo, hi, e.min, e.max)) return;
+        if (e.collider == box || !BoxesMeet(lo, hi, e.min, e.max)) return;
         if (e.layer != knownLayer) {
             knownLayer = e.layer;
             knownWatched = ((static_cast<unsigned>(checkLayerMask) >> e.layer) & 1u) != 0 &&

@@ -52,9 +52,10 @@ class ColliderOverlapChecker : public Component {
     // left as it is.
     std::vector<uint32_t> m_Found, m_Finding;
     bool m_ListIsFound = false;
-    // The traffic and its boxes' generation of the last Sample.
+    // The traffic of the last Sample, its boxes' generation and its colliders' assignment.
     const TrafficIndex* m_SampledFrom = nullptr;
     uint64_t m_SampledGeneration = 0;
+    uint64_t m_SampledAssignment = 0;
 };
 
 }  // namespace rc

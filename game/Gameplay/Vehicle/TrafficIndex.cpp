@@ -26,9 +26,18 @@ float SortKey(float z) {
 
 }  // namespace
 
-TrafficIndex::TrafficIndex(std::vector<Ref<Collider>> colliders)
-    : colliders_(std::move(colliders)), order_(colliders_.size()) {
+TrafficIndex::TrafficIndex(std::vector<Ref<Collider>> colliders) {
+    Assign(std::move(colliders));
+}
+
+void TrafficIndex::Assign(std::vector<Ref<Collider>> colliders) {
+    colliders_ = std::move(colliders);
+    order_.resize(colliders_.size());
     std::iota(order_.begin(), order_.end(), 0u);
+    ++assignment_;
+    // Taken again at the next refresh, even within this step.
+    engine_ = nullptr;
+    frame_ = -1;
 }
 
 uint64_t TrafficIndex::Refresh() {
@@ -84,8 +93,15 @@ uint64_t TrafficIndex::Refresh() {
 
     // The bands, filed by counting: each band's slots keep the order along z.
     bandOrigin_ = xMin <= xMax ? xMin : 0.0f;
-    const float span = xMin <= xMax ? xMax - xMin : 0.0f;
-    bandWidth_ = std::max(kBandWidth, span / kMaxBands);
+    bandWidth_ = kBandWidth;
+    if (laneSpacing_ > 0 && xMin <= xMax) {
+        // From the lane edge at or left of the leftmost box.
+        bandWidth_ = laneSpacing_;
+        const float lanesLeft = std::floor((xMin - laneCentre_) / laneSpacing_ + 0.5f);
+        bandOrigin_ = laneCentre_ + (lanesLeft - 0.5f) * laneSpacing_;
+    }
+    const float span = xMin <= xMax ? xMax - bandOrigin_ : 0.0f;
+    bandWidth_ = std::max(bandWidth_, span / kMaxBands);
     bandCount_ = std::min(static_cast<int>(span / bandWidth_), static_cast<int>(kMaxBands)) + 1;
     bandStart_.assign(static_cast<size_t>(bandCount_) + 1, 0);
     for (const Entry& e : boxes_)
@@ -102,6 +118,15 @@ uint64_t TrafficIndex::Refresh() {
             slots_[fill_[static_cast<size_t>(b)]++] = {e.min.z, rank, e.index};
     }
     return generation_;
+}
+
+void TrafficIndex::SetLanes(float centre, float spacing) {
+    const bool usable = std::isfinite(centre) && std::isfinite(spacing) && spacing > 0;
+    laneCentre_ = usable ? centre : 0.0f;
+    laneSpacing_ = usable ? spacing : 0.0f;
+    // Filed anew at the next refresh, even within this step.
+    engine_ = nullptr;
+    frame_ = -1;
 }
 
 const TrafficIndex::Slot* TrafficIndex::FirstNear(int band, float zMin) const {

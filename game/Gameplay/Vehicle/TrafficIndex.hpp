@@ -29,7 +29,14 @@ class TrafficIndex {
         uint32_t index;  // the collider's place among those given
     };
 
+    TrafficIndex() = default;
     explicit TrafficIndex(std::vector<Ref<Collider>> colliders);
+
+    // Takes these colliders instead; their boxes are taken at the next refresh.
+    void Assign(std::vector<Ref<Collider>> colliders);
+    // Changes whenever the colliders were assigned anew: places name other colliders then.
+    uint64_t assignment() const { return assignment_; }
+    size_t size() const { return colliders_.size(); }
 
     // The entries in the world whose boxes may reach the box [lo, hi] across x and along z,
     // and possibly a few more, each once and in order of their near ends along z (ties in
@@ -51,6 +58,11 @@ class TrafficIndex {
 
     // The handle to the collider at this place among those given.
     const Ref<Collider>& colliderAt(uint32_t index) const { return colliders_[index]; }
+
+    // Lanes `spacing` apart across x, one of them centred on `centre`: the bands are then
+    // the lanes, so a vehicle keeping to its lane and the checkers over one lane each lie in
+    // one band. Without it the bands are a car's width from the leftmost box.
+    void SetLanes(float centre, float spacing);
 
     // Takes the boxes unless they are the current step's already; returns a number that
     // changes whenever they were taken again. Call it before ForEachNear.
@@ -88,6 +100,7 @@ class TrafficIndex {
     // Bands of equal width across x, from bandOrigin_; each entry is filed in every band
     // its box reaches, a band's slots in order along z.
     float bandOrigin_ = 0, bandWidth_ = 1;
+    float laneCentre_ = 0, laneSpacing_ = 0;  // no lanes while the spacing is 0
     int bandCount_ = 1;
     std::vector<uint32_t> bandStart_;  // a band's first slot; one more for the end
     std::vector<uint32_t> fill_;       // while filing: a band's next free slot
@@ -98,6 +111,20 @@ class TrafficIndex {
     int64_t frame_ = -1;
     double fixedTime_ = -1;
     uint64_t generation_ = 0;
+    uint64_t assignment_ = 0;
 };
+
+// Whether two world boxes overlap as trigger boxes do: every axis must meet, and at most one
+// may meet only at a shared face (two touching axes are an edge, three a corner).
+inline bool BoxesMeet(const Vec3& alo, const Vec3& ahi, const Vec3& blo, const Vec3& bhi) {
+    // Most boxes a sample looks at are ahead or behind: z first.
+    if (alo.z > bhi.z || blo.z > ahi.z || alo.x > bhi.x || blo.x > ahi.x || alo.y > bhi.y ||
+        blo.y > ahi.y)
+        return false;
+    const int touching = int{alo.x == bhi.x || blo.x == ahi.x} +
+                         int{alo.y == bhi.y || blo.y == ahi.y} +
+                         int{alo.z == bhi.z || blo.z == ahi.z};
+    return touching <= 1;
+}
 
 }  // namespace rc

@@ -25,6 +25,7 @@
 #include "game/Gameplay/Vehicle/ColliderOverlapChecker.hpp"
 #include "game/Gameplay/Vehicle/Road.hpp"
 #include "game/Gameplay/Vehicle/TrafficIndex.hpp"
+#include "game/Gameplay/Vehicle/TrafficWatch.hpp"
 
 namespace rc {
 
@@ -121,8 +122,13 @@ void Vehicle::BuildCheckers() {
     BoxCollider* front =
         AddCheckerBox(node(), "FrontChecker", {pos.x, pos.y + 1, bounds.max().z + s * 0.5f},
                       {3, 1, s * 0.5f}, Vec3::zero());
-    front->node().AddComponent<ColliderTrigger>()->onTriggerStay =
-        [this](ColliderTrigger& checker, Collider& other) { OnFrontStay(checker, other); };
+    auto* frontTrigger = front->node().AddComponent<ColliderTrigger>();
+    frontTrigger->onTriggerStay = [this](ColliderTrigger& checker, Collider& other) {
+        OnFrontStay(checker, other);
+    };
+    // The vehicles it holds are told by the traffic's watch, the rest by the world.
+    JoinTraffic();
+    if (m_Traffic) m_Traffic->Watch(*this, *front, *frontTrigger);
 
     // The side checkers reach over the neighbouring lanes, where they would meet every
     // vehicle passing by, yet they are read only when a slower vehicle is ahead: they are
@@ -211,25 +217,29 @@ void Vehicle::OnFrontStay(ColliderTrigger& /*checker*/, Collider& other) {
 
 bool Vehicle::LaneBusy(ColliderOverlapChecker* checker) {
     if (!checker) return false;
-    if (!m_Traffic) {
-        // The traffic is what the level holds under its lanes' parent when first asked (levels
-        // make no vehicles later on); the vehicles found there share it.
-        const Road* road = m_Road.get();
-        const Node* lanes = road && road->node().parent() ? road->node().parent() : node().parent();
-        std::vector<Ref<Collider>> colliders;
-        std::vector<Vehicle*> vehicles;
-        if (lanes) {
-            const auto mask = static_cast<unsigned>(checker->checkLayerMask);
-            for (Collider* c : lanes->GetComponentsInChildren<Collider>(true))
-                if ((mask >> c->node().layer()) & 1u) colliders.emplace_back(c);
-            vehicles = lanes->GetComponentsInChildren<Vehicle>(true);
-        }
-        m_Traffic = std::make_shared<TrafficIndex>(std::move(colliders));
-        for (Vehicle* v : vehicles)
-            if (!v->m_Traffic) v->m_Traffic = m_Traffic;
-    }
-    checker->Sample(*m_Traffic);
+    JoinTraffic();
+    if (!m_Traffic) return false;
+    checker->Sample(m_Traffic->traffic());
     return checker->overlapCollidersCount() > 0;
+}
+
+void Vehicle::JoinTraffic() {
+    if (m_Traffic) return;
+    // The traffic is what the level holds under its lanes' parent (levels make no vehicles
+    // later on; one that comes later joins its lanes' traffic). The first vehicle to ask
+    // makes it for all of them.
+    const Road* road = m_Road.get();
+    const Node* lanes = road && road->node().parent() ? road->node().parent() : node().parent();
+    const std::vector<Vehicle*> vehicles =
+        lanes ? lanes->GetComponentsInChildren<Vehicle>(true) : std::vector<Vehicle*>{};
+    for (const Vehicle* v : vehicles)
+        if (v->m_Traffic) {
+            m_Traffic = v->m_Traffic;
+            return;
+        }
+    m_Traffic = std::make_shared<TrafficWatch>(Engine::current(), lanes);
+    for (Vehicle* v : vehicles)
+        if (!v->m_Traffic) v->m_Traffic = m_Traffic;
 }
 
 void Vehicle::ChangeRoad(int road) {

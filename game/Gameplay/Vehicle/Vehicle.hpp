@@ -12,7 +12,7 @@
 namespace rc {
 
 class ColliderTrigger;
-class TrafficIndex;
+class TrafficWatch;
 class MBattleController;
 class MBattleDataConfig;
 
@@ -61,6 +61,8 @@ class Vehicle final : public Component {
     void OnLandStay(ColliderTrigger& checker, Collider& other);
     // Whether the lane on that side holds anything on the checker's layers, now.
     bool LaneBusy(ColliderOverlapChecker* checker);
+    // Shares the traffic of the vehicles under the same lanes, made by the first to ask.
+    void JoinTraffic();
 
     Ref<rc::MBattleController> m_BattleContorller;
     Ref<Road> m_Road;
@@ -70,9 +72,9 @@ class Vehicle final : public Component {
     Ref<ColliderOverlapChecker> m_LeftChecker;
     Ref<ColliderOverlapChecker> m_RightChecker;
     bool m_Started = false;
-    // What the side checkers are sampled against: the level's traffic, gathered on first
-    // use and shared by its vehicles.
-    std::shared_ptr<TrafficIndex> m_Traffic;
+    // The level's traffic, shared by its vehicles: what the side checkers are sampled
+    // against, and the watch over the front checkers.
+    std::shared_ptr<TrafficWatch> m_Traffic;
     // The level's lane ids (bit n for lane n) and its far edge, gathered on first use: a
     // level's lanes stay as they are while it plays.
     struct LaneSet {
