@@ -433,12 +433,6 @@ bool PhysicsWorld::Excluded(const btCollisionObject* a, const btCollisionObject*
     return excludes(a, b) || excludes(b, a);
 }
 
-uint64_t PhysicsWorld::PairOrder(const Collider& a, const Collider& b) {
-    const PhysicsWorld* world = a.world_;
-    if (!world || world != b.world_ || a.slot_ < 0 || b.slot_ < 0) return 0;
-    return contacts::PairKey(world->part(a).id, world->part(b).id);
-}
-
 void PhysicsWorld::ExclusionChanged(Collider& c) {
     ColliderState& s = part(c);
     btCollisionObject* o = s.object ? s.object.get() : nullptr;

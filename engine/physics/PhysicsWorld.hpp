@@ -308,4 +308,11 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     std::vector<Ref<Component>> receivers_;
 };
 
+// Asked for every pair the traffic's watch tells, twice: kept where it inlines.
+inline uint64_t PhysicsWorld::PairOrder(const Collider& a, const Collider& b) {
+    const PhysicsWorld* world = a.world_;
+    if (!world || world != b.world_ || a.slot_ < 0 || b.slot_ < 0) return 0;
+    return contacts::PairKey(world->part(a).id, world->part(b).id);
+}
+
 }  // namespace rc

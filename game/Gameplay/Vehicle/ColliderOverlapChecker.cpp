@@ -66,13 +66,7 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
     m_SampledFrom = &traffic;
     m_SampledAssignment = traffic.assignment();
     m_SampledGeneration = generation;
-    // A vehicle stuck behind a slower one samples at every step, and in dense traffic most
-    // are: the volume's box is looked up again only when the one found last has gone.
-    BoxCollider* box = m_Box.get();
-    if (!box || &box->node() != &node()) {
-        box = GetComponent<BoxCollider>();
-        m_Box = box;
-    }
+    BoxCollider* box = VolumeBox();
     if (!box) {
         m_OverlapColliders.clear();
         m_ListIsFound = false;
@@ -80,7 +74,6 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
     }
     const Bounds volume = VolumeBounds(*box);
     const Vec3 lo = volume.min(), hi = volume.max();
-    const int layer = node().layer();
     // Traffic is on one or two layers: the mask and the matrix are asked once per layer met.
     int knownLayer = -1;
     bool knownWatched = false;
@@ -89,8 +82,7 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
         if (e.collider == box || !BoxesMeet(lo, hi, e.min, e.max)) return;
         if (e.layer != knownLayer) {
             knownLayer = e.layer;
-            knownWatched = ((static_cast<unsigned>(checkLayerMask) >> e.layer) & 1u) != 0 &&
-                           !Physics::GetIgnoreLayerCollision(layer, e.layer);
+            knownWatched = Watches(e.layer);
         }
         if (knownWatched) m_Finding.push_back(e.index);
     });
@@ -99,6 +91,48 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
     m_OverlapColliders.clear();
     for (const uint32_t i : m_Found) m_OverlapColliders.push_back(traffic.colliderAt(i));
     m_ListIsFound = true;
+}
+
+bool ColliderOverlapChecker::Occupied(TrafficIndex& traffic) {
+    const uint64_t generation = traffic.Refresh();
+    // Asked again within the step (a vehicle with two ahead): the traffic has not moved.
+    if (&traffic == m_OccupiedIn && generation == m_OccupiedGeneration) return true;
+    BoxCollider* box = m_ListIsFound && !m_Found.empty() && &traffic == m_SampledFrom &&
+                               traffic.assignment() == m_SampledAssignment &&
+                               generation != m_SampledGeneration
+                           ? VolumeBox()
+                           : nullptr;
+    if (box) {
+        const Bounds volume = VolumeBounds(*box);
+        const Vec3 lo = volume.min(), hi = volume.max();
+        for (const uint32_t i : m_Found) {
+            const TrafficIndex::Entry& e = traffic.entryAt(i);
+            if (e.collider && e.collider != box && BoxesMeet(lo, hi, e.min, e.max) &&
+                Watches(e.layer)) {
+                m_OccupiedIn = &traffic;
+                m_OccupiedGeneration = generation;
+                return true;
+            }
+        }
+    }
+    Sample(traffic);
+    return !m_OverlapColliders.empty();
+}
+
+BoxCollider* ColliderOverlapChecker::VolumeBox() {
+    // A vehicle stuck behind a slower one samples at every step, and in dense traffic most
+    // are: the volume's box is looked up again only when the one found last has gone.
+    BoxCollider* box = m_Box.get();
+    if (!box || &box->node() != &node()) {
+        box = GetComponent<BoxCollider>();
+        m_Box = box;
+    }
+    return box;
+}
+
+bool ColliderOverlapChecker::Watches(int layer) const {
+    return ((static_cast<unsigned>(checkLayerMask) >> layer) & 1u) != 0 &&
+           !Physics::GetIgnoreLayerCollision(node().layer(), layer);
 }
 
 void ColliderOverlapChecker::OnTriggerExit(Collider& other) {

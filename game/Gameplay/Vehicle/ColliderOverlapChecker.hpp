@@ -41,10 +41,20 @@ class ColliderOverlapChecker : public Component {
     // compared by their world bounds, which is exact while neither is turned, as traffic on
     // lanes along +z never is. Without a box collider on the node the list is emptied.
     void Sample(TrafficIndex& traffic);
+    // Whether a sample would find anything now. What the last sample found is looked at
+    // first: a lane beside a queue stays busy with the same vehicle for many steps, and one
+    // of them still inside settles it without a search. The list is then left as the last
+    // sample made it.
+    bool Occupied(TrafficIndex& traffic);
 
     int checkLayerMask = 0;
 
   private:
+    // The volume's box, looked up again when the one found last has gone; null without one.
+    BoxCollider* VolumeBox();
+    // Whether a collider on this layer is one the checker lists.
+    bool Watches(int layer) const;
+
     std::vector<Ref<Collider>> m_OverlapColliders;
     Ref<BoxCollider> m_Box;  // the volume's box as Sample found it last
     // What the last Sample found, by place among the traffic, and whether the list is
@@ -56,6 +66,9 @@ class ColliderOverlapChecker : public Component {
     const TrafficIndex* m_SampledFrom = nullptr;
     uint64_t m_SampledGeneration = 0;
     uint64_t m_SampledAssignment = 0;
+    // The traffic and generation a look at what was found last said occupied.
+    const TrafficIndex* m_OccupiedIn = nullptr;
+    uint64_t m_OccupiedGeneration = 0;
 };
 
 }  // namespace rc

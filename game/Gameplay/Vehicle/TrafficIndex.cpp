@@ -54,7 +54,6 @@ uint64_t TrafficIndex::Refresh() {
     const auto n = static_cast<uint32_t>(colliders_.size());
     boxes_.resize(n);
     nearZ_.resize(n);
-    maxLength_ = 0;
     float xMin = std::numeric_limits<float>::infinity();
     float xMax = -xMin;
     for (uint32_t i = 0; i < n; ++i) {
@@ -68,7 +67,6 @@ uint64_t TrafficIndex::Refresh() {
         const Bounds b = c->bounds();
         e = {c, b.min(), b.max(), c->node().layer(), i};
         nearZ_[i] = SortKey(e.min.z);
-        maxLength_ = std::max(maxLength_, e.max.z - e.min.z);
         if (std::isfinite(e.min.x)) xMin = std::min(xMin, e.min.x);
         if (std::isfinite(e.max.x)) xMax = std::max(xMax, e.max.x);
     }
@@ -102,7 +100,8 @@ uint64_t TrafficIndex::Refresh() {
     }
     const float span = xMin <= xMax ? xMax - bandOrigin_ : 0.0f;
     bandWidth_ = std::max(bandWidth_, span / kMaxBands);
-    bandCount_ = std::min(static_cast<int>(span / bandWidth_), static_cast<int>(kMaxBands)) + 1;
+    bandScale_ = 1.0f / bandWidth_;
+    bandCount_ = std::min(static_cast<int>(span * bandScale_), static_cast<int>(kMaxBands)) + 1;
     bandStart_.assign(static_cast<size_t>(bandCount_) + 1, 0);
     for (const Entry& e : boxes_)
         if (e.collider)
@@ -117,6 +116,18 @@ uint64_t TrafficIndex::Refresh() {
         for (int b = BandOf(e.min.x), last = BandOf(e.max.x); b <= last; ++b)
             slots_[fill_[static_cast<size_t>(b)]++] = {e.min.z, rank, e.index};
     }
+    // How far along z each band reaches up to each of its slots.
+    reach_.resize(slots_.size());
+    for (int b = 0; b < bandCount_; ++b) {
+        float reach = -std::numeric_limits<float>::infinity();
+        for (uint32_t i = bandStart_[static_cast<size_t>(b)];
+             i < bandStart_[static_cast<size_t>(b) + 1]; ++i) {
+            // A far end that is not a number reaches everywhere, as a sort by it would not.
+            const float z = boxes_[slots_[i].index].max.z;
+            reach = std::isnan(z) ? std::numeric_limits<float>::infinity() : std::max(reach, z);
+            reach_[i] = reach;
+        }
+    }
     return generation_;
 }
 
@@ -130,10 +141,12 @@ void TrafficIndex::SetLanes(float centre, float spacing) {
 }
 
 const TrafficIndex::Slot* TrafficIndex::FirstNear(int band, float zMin) const {
-    const Slot* begin = slots_.data() + bandStart_[static_cast<size_t>(band)];
-    // A box reaches back from its near end by at most the longest box.
-    return std::lower_bound(begin, BandEnd(band), zMin - maxLength_,
-                            [](const Slot& s, float z) { return s.minZ < z; });
+    // The boxes before the first slot whose band reaches zMin all end short of it.
+    const size_t begin = bandStart_[static_cast<size_t>(band)];
+    const size_t end = bandStart_[static_cast<size_t>(band) + 1];
+    const auto first = std::lower_bound(reach_.begin() + static_cast<ptrdiff_t>(begin),
+                                        reach_.begin() + static_cast<ptrdiff_t>(end), zMin);
+    return slots_.data() + (first - reach_.begin());
 }
 
 void TrafficIndex::Gather(int first, int last, float zMin, float zMax) {

@@ -56,6 +56,8 @@ class TrafficIndex {
         for (const Slot& s : found_) f(boxes_[s.index]);
     }
 
+    // The entry at this place among the colliders given, as the last refresh took it.
+    const Entry& entryAt(uint32_t index) const { return boxes_[index]; }
     // The handle to the collider at this place among those given.
     const Ref<Collider>& colliderAt(uint32_t index) const { return colliders_[index]; }
 
@@ -77,7 +79,7 @@ class TrafficIndex {
     };
 
     int BandOf(float x) const {
-        const float at = (x - bandOrigin_) / bandWidth_;
+        const float at = (x - bandOrigin_) * bandScale_;
         if (!(at >= 1.0f)) return 0;  // and a position that is not a number
         if (at >= static_cast<float>(bandCount_ - 1)) return bandCount_ - 1;
         return static_cast<int>(at);
@@ -96,15 +98,17 @@ class TrafficIndex {
     // starts from the last order and has little to sort.
     std::vector<uint32_t> order_;
     std::vector<float> nearZ_;  // by place, the sort's key
-    float maxLength_ = 0;       // the longest box along z among the entries
     // Bands of equal width across x, from bandOrigin_; each entry is filed in every band
     // its box reaches, a band's slots in order along z.
     float bandOrigin_ = 0, bandWidth_ = 1;
+    float bandScale_ = 1;                     // 1 / bandWidth_: bands are found by multiplying
     float laneCentre_ = 0, laneSpacing_ = 0;  // no lanes while the spacing is 0
     int bandCount_ = 1;
     std::vector<uint32_t> bandStart_;  // a band's first slot; one more for the end
     std::vector<uint32_t> fill_;       // while filing: a band's next free slot
     std::vector<Slot> slots_;
+    // By slot: the farthest end along z of the band's boxes up to that slot.
+    std::vector<float> reach_;
     std::vector<Slot> found_;
     // The physics step the entries were taken at.
     const void* engine_ = nullptr;

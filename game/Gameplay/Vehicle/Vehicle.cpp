@@ -219,8 +219,7 @@ bool Vehicle::LaneBusy(ColliderOverlapChecker* checker) {
     if (!checker) return false;
     JoinTraffic();
     if (!m_Traffic) return false;
-    checker->Sample(m_Traffic->traffic());
-    return checker->overlapCollidersCount() > 0;
+    return checker->Occupied(m_Traffic->traffic());
 }
 
 void Vehicle::JoinTraffic() {

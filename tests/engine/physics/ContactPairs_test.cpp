@@ -328,7 +328,7 @@ TEST_F(LayerMatrixTest, ExcludedLayersAreLeftOutByTheColliderAlone) {
     volume->setExcludeLayers(1 << 8);
     auto* npc = Box("Npc", {-1, 0, 0}, {1, 1, 1}, Motion::Kinematic);
     npc->node().setLayer(8);
-    auto* other = Box("Other", {1, 0, 0}, {1, 1, 1}, Motion::Kinematic);
+    Box("Other", {1, 0, 0}, {1, 1, 1}, Motion::Kinematic);
     ContactLog* volumeLog = Log(volume);
     ContactLog* npcLog = Log(npc);
     Frames(1);

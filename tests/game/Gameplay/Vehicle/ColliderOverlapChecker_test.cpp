@@ -213,12 +213,17 @@ TEST_F(ColliderOverlapCheckerTest, ASampleFindsEveryBoxAcrossTheBandsInOrderAlon
         return names;
     };
 
+    // A twin that is only asked whether anything is inside, which it settles with what it
+    // found last where it can.
+    ColliderOverlapChecker* asked = AddSampledChecker({3, 2, 6});
     int sawWide = 0, sawLong = 0, sawSeveral = 0;
     for (float x = -34; x <= 34; x += 0.75f) {
         n->setPosition({x, 0, 0});
+        asked->node().setPosition({x, 0, 0});
         sampled->Sample(traffic);
         const std::vector<std::string> want = expected();
         ASSERT_EQ(listed(), want) << "at x = " << x;
+        ASSERT_EQ(asked->Occupied(traffic), !want.empty()) << "at x = " << x;
         sawWide += std::ranges::count(want, std::string("Wide")) > 0;
         sawLong += std::ranges::count(want, std::string("Long")) > 0;
         sawSeveral += want.size() > 2;
@@ -236,6 +241,25 @@ TEST_F(ColliderOverlapCheckerTest, ASampleFindsEveryBoxAcrossTheBandsInOrderAlon
     sampled->Sample(traffic);
     EXPECT_EQ(listed(), expected());
     EXPECT_EQ(std::ranges::count(listed(), first), 0);
+
+    // The twin is asked while the boxes it holds go one by one, the one it found first each
+    // time: it looks again once none it knows is left.
+    n->setPosition({10, 0, 0});
+    asked->node().setPosition({10, 0, 0});
+    for (int round = 0;; ++round) {
+        const std::vector<std::string> want = expected();
+        ASSERT_EQ(asked->Occupied(traffic), !want.empty()) << "round " << round;
+        if (want.empty()) break;
+        // (Its list may still hold a box destroyed since: the frame's update drops those.)
+        const auto live = std::ranges::find_if(asked->overlapColliders(),
+                                               [](const Ref<Collider>& c) { return c.get(); });
+        ASSERT_NE(live, asked->overlapColliders().end());
+        const std::string gone = (*live)->node().name();
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (colliders[i] && boxes[i]->node().name() == gone)
+                DestroyImmediate(&boxes[i]->node());
+    }
+    EXPECT_EQ(asked->overlapCollidersCount(), 0);
 }
 
 }  // namespace
