@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 
 namespace rc {
 
@@ -65,7 +66,15 @@ uint64_t TrafficIndex::Refresh() {
             continue;
         }
         const Bounds b = c->bounds();
-        e = {c, b.min(), b.max(), c->node().layer(), i};
+        const Node& n = c->node();
+        e = {c,
+             b.min(),
+             b.max(),
+             n.layer(),
+             i,
+             c->attachedRigidbody(),
+             PhysicsWorld::ContactId(*c),
+             !(n.rotation() == Quat::identity())};
         nearZ_[i] = SortKey(e.min.z);
         if (std::isfinite(e.min.x)) xMin = std::min(xMin, e.min.x);
         if (std::isfinite(e.max.x)) xMax = std::max(xMax, e.max.x);

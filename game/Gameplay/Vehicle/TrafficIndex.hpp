@@ -9,6 +9,7 @@
 namespace rc {
 
 class Collider;
+class Rigidbody;
 
 // The colliders a level's side checkers are sampled against (its traffic), with their world
 // boxes. Every vehicle closing in on a slower one samples its neighbouring lanes at every
@@ -27,6 +28,12 @@ class TrafficIndex {
         Vec3 min, max;
         int layer;
         uint32_t index;  // the collider's place among those given
+        // What the front checkers' watch asks of a box it meets, taken with the box: the body
+        // it moves with, its place in the physics world's pair order, and whether its node is
+        // turned (its bounds are then more than the box).
+        const Rigidbody* body;
+        uint32_t contactId;
+        bool turned;
     };
 
     TrafficIndex() = default;

@@ -172,6 +172,7 @@ void TrafficWatch::Sample(uint32_t watched) {
     const Vec3 lo = volume.min(), hi = volume.max();
     const int layer = box.node().layer();
     const bool turned = Turned(box.node());
+    const uint32_t id = PhysicsWorld::ContactId(box);
     int knownLayer = -1;
     bool knownMeets = false;
     traffic_.ForEachNear(lo, hi, [&](const TrafficIndex::Entry& e) {
@@ -182,12 +183,9 @@ void TrafficWatch::Sample(uint32_t watched) {
                          !Physics::GetIgnoreLayerCollision(layer, e.layer);
         }
         // The world's rules: the matrix, and never two colliders of one body.
-        Collider& other = *e.collider;
-        if (!knownMeets || other.attachedRigidbody() == own) return;
-        if ((turned || Turned(other.node())) && !box.Overlaps(static_cast<BoxCollider&>(other)))
-            return;
-        if (const uint64_t key = PhysicsWorld::PairOrder(box, other))
-            now_.push_back({key, e.index, PairKind::Trigger});
+        if (!knownMeets || e.body == own || e.contactId == 0) return;
+        if ((turned || e.turned) && !box.Overlaps(static_cast<BoxCollider&>(*e.collider))) return;
+        now_.push_back({contacts::PairKey(id, e.contactId), e.index, PairKind::Trigger});
     });
     std::sort(now_.begin(), now_.end(), [](const Met& a, const Met& b) { return a.key < b.key; });
     contacts::Diff(
