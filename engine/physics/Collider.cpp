@@ -126,6 +126,11 @@ Bounds BoxCollider::ShapeBounds(const Vec3& origin, const Quat& rotation, const 
     return Bounds(origin, (ax + ay + az) * 2.0f);
 }
 
+Bounds BoxCollider::volume() const {
+    const Node& n = node();
+    return ShapeBounds(n.TransformPoint(center()), n.rotation(), Abs(n.lossyScale()));
+}
+
 bool BoxCollider::Overlaps(const BoxCollider& other) const {
     // The boxes the world would make of them, where it would put them.
     const auto place = [](const BoxCollider& box, btVector3& half) {

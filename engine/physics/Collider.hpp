@@ -74,6 +74,9 @@ class BoxCollider : public Collider {
 
     const Vec3& size() const { return size_; }
     void setSize(const Vec3& value);
+    // The world-space box at its node's present pose, enabled or not (bounds() is empty
+    // while it is disabled).
+    Bounds volume() const;
     // Whether the two boxes overlap as the physics world's trigger boxes do, at their nodes'
     // present poses, enabled or not: faces that only touch overlap, an edge or a corner does
     // not.

@@ -11,28 +11,6 @@
 
 namespace rc {
 
-namespace {
-
-// The world bounds of a box collider at its node's present pose, enabled or not.
-Bounds VolumeBounds(const BoxCollider& box) {
-    const Node& n = box.node();
-    const Vec3 scale = n.lossyScale();
-    const Vec3 h =
-        Vec3::Scale(box.size(), Vec3(std::abs(scale.x), std::abs(scale.y), std::abs(scale.z))) *
-        0.5f;
-    const Quat r = n.rotation();
-    if (r == Quat::identity())
-        return Bounds(n.position() + Vec3::Scale(box.center(), scale), h * 2.0f);
-    const auto axis = [](const Vec3& v) {
-        return Vec3(std::abs(v.x), std::abs(v.y), std::abs(v.z));
-    };
-    const Vec3 extents = axis(r * Vec3(std::abs(h.x), 0, 0)) + axis(r * Vec3(0, std::abs(h.y), 0)) +
-                         axis(r * Vec3(0, 0, std::abs(h.z)));
-    return Bounds(n.TransformPoint(box.center()), extents * 2.0f);
-}
-
-}  // namespace
-
 void ColliderOverlapChecker::DeclareFields(FieldList<ColliderOverlapChecker>& f) {
     f.Add("checkLayerMask", &ColliderOverlapChecker::checkLayerMask);
 }
@@ -72,7 +50,7 @@ void ColliderOverlapChecker::Sample(TrafficIndex& traffic) {
         m_ListIsFound = false;
         return;
     }
-    const Bounds volume = VolumeBounds(*box);
+    const Bounds volume = box->volume();
     const Vec3 lo = volume.min(), hi = volume.max();
     // Traffic is on one or two layers: the mask and the matrix are asked once per layer met.
     int knownLayer = -1;
@@ -103,7 +81,7 @@ bool ColliderOverlapChecker::Occupied(TrafficIndex& traffic) {
                            ? VolumeBox()
                            : nullptr;
     if (box) {
-        const Bounds volume = VolumeBounds(*box);
+        const Bounds volume = box->volume();
         const Vec3 lo = volume.min(), hi = volume.max();
         for (const uint32_t i : m_Found) {
             const TrafficIndex::Entry& e = traffic.entryAt(i);

@@ -83,7 +83,7 @@ void TrafficWatch::Gather() {
             });
     }
     watching_ = engine_ && mask_ != 0 && CanWatch();
-    SetExcluded(watching_);
+    SetWatched(watching_);
 }
 
 void TrafficWatch::SetLanes() {
@@ -108,11 +108,18 @@ bool TrafficWatch::CanWatch() const {
     return true;
 }
 
-void TrafficWatch::SetExcluded(bool excluded) {
+void TrafficWatch::SetWatched(bool watched) {
     for (Watched& w : watched_) {
-        if (!excluded) w.seen.clear();
-        if (BoxCollider* box = w.box.get()) box->setExcludeLayers(excluded ? mask_ : 0);
+        if (!watched) w.seen.clear();
+        if (BoxCollider* box = w.box.get()) Place(*box, watched);
     }
+}
+
+void TrafficWatch::Place(BoxCollider& box, bool watched) const {
+    // A watched checker leaves the traffic's layers to the watch. Until the level ends it has
+    // nothing else to meet in the world (the player counts only then): it is kept out of it.
+    box.setExcludeLayers(watched ? mask_ : 0);
+    box.setEnabled(!watched || ended_);
 }
 
 void TrafficWatch::Watch(Vehicle& vehicle, BoxCollider& front, ColliderTrigger& trigger) {
@@ -120,17 +127,22 @@ void TrafficWatch::Watch(Vehicle& vehicle, BoxCollider& front, ColliderTrigger& 
     // that listens there.
     for (const auto& c : front.node().components())
         if (c.get() != &trigger && (c->GetType().callIns() & kCallTriggers)) return;
-    if (const Rigidbody* body = front.attachedRigidbody(); body && &body->node() != &front.node())
-        if (body->node().componentCallIns() & kCallTriggers) return;
-    watched_.push_back(
-        {Ref<Vehicle>(&vehicle), Ref<BoxCollider>(&front), Ref<ColliderTrigger>(&trigger), {}});
+    const Rigidbody* body = front.attachedRigidbody();
+    if (body && &body->node() != &front.node() && (body->node().componentCallIns() & kCallTriggers))
+        return;
+    watched_.push_back({Ref<Vehicle>(&vehicle),
+                        Ref<BoxCollider>(&front),
+                        Ref<ColliderTrigger>(&trigger),
+                        Ref<Rigidbody>(const_cast<Rigidbody*>(body)),
+                        ++watchOrder_,
+                        {}});
     // Decided now, before the world's next step, so that no step has the pairs from both or
     // from neither. A level's vehicles start together and the first of them gathers them
     // all; one that came later is gathered with the others again.
     if (!gathered_ || !Holds(vehicle.node()))
         Gather();
     else
-        front.setExcludeLayers(watching_ ? mask_ : 0);
+        Place(front, watching_);
 }
 
 bool TrafficWatch::Holds(const Node& vehicle) const {
@@ -146,6 +158,13 @@ void TrafficWatch::FixedStep(float /*dt*/) {
     const std::shared_ptr<TrafficWatch> keep = shared_from_this();
     std::erase_if(watched_, [](const Watched& w) { return !w.vehicle || !w.box || !w.trigger; });
     if (!watching()) return;
+    if (!ended_) {
+        MBattleController* controller = watched_.front().vehicle->mBattleController();
+        if (controller && controller->gameEnd()) {
+            ended_ = true;
+            SetWatched(true);
+        }
+    }
     traffic_.Refresh();
     exits_.clear();
     touches_.clear();
@@ -161,18 +180,19 @@ void TrafficWatch::Sample(uint32_t watched) {
     Watched& w = watched_[watched];
     BoxCollider& box = *w.box;
     now_.clear();
-    // A checker out of the world meets nothing there: its pairs are gone without a word to
-    // it, as the world's would be.
-    const Rigidbody* own = box.isActiveAndEnabled() ? box.attachedRigidbody() : nullptr;
-    if (!own) {
+    // A checker of a vehicle out of the scene meets nothing: its pairs are gone without a
+    // word to it, as the world's would be. It moves with its vehicle's body, which never
+    // meets it; one of no body meets only boxes that have one.
+    if (!box.node().activeInHierarchy()) {
         w.seen.clear();
         return;
     }
-    const Bounds volume = box.bounds();
+    const Rigidbody* own = w.body.get();
+    if (own && !own->isActiveAndEnabled()) own = nullptr;
+    const Bounds volume = box.volume();
     const Vec3 lo = volume.min(), hi = volume.max();
     const int layer = box.node().layer();
     const bool turned = Turned(box.node());
-    const uint32_t id = PhysicsWorld::ContactId(box);
     int knownLayer = -1;
     bool knownMeets = false;
     traffic_.ForEachNear(lo, hi, [&](const TrafficIndex::Entry& e) {
@@ -185,7 +205,10 @@ void TrafficWatch::Sample(uint32_t watched) {
         // The world's rules: the matrix, and never two colliders of one body.
         if (!knownMeets || e.body == own || e.contactId == 0) return;
         if ((turned || e.turned) && !box.Overlaps(static_cast<BoxCollider&>(*e.collider))) return;
-        now_.push_back({contacts::PairKey(id, e.contactId), e.index, PairKind::Trigger});
+        // The world told such pairs by the ids the two got as they joined it, lower first:
+        // the traffic's bodies join with the level, the checkers after them as the vehicles
+        // start, in the order they are watched.
+        now_.push_back({uint64_t{e.contactId} << 32 | w.order, e.index, PairKind::Trigger});
     });
     std::sort(now_.begin(), now_.end(), [](const Met& a, const Met& b) { return a.key < b.key; });
     contacts::Diff(
@@ -206,10 +229,9 @@ void TrafficWatch::Tell(const Event& e) {
     ColliderTrigger* trigger = w.trigger.get();
     BoxCollider* box = w.box.get();
     Collider* other = traffic_.colliderAt(e.index).get();
-    if (!trigger || !box || !other) return;
-    if (e.phase == ContactPhase::Exit ? !box->isActiveAndEnabled()
-                                      : PhysicsWorld::PairOrder(*box, *other) != e.key)
-        return;
+    if (!trigger || !box || !other || !box->node().activeInHierarchy()) return;
+    // The other one may have left the world since, or left and come back.
+    if (e.phase != ContactPhase::Exit && PhysicsWorld::ContactId(*other) != e.key >> 32) return;
     static constexpr const char* kNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
     const char* name = kNames[static_cast<size_t>(e.phase)];
     Guarded([&] { return std::string(name) + " of " + trigger->GetType().name(); },

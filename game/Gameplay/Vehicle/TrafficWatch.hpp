@@ -16,6 +16,7 @@ class BoxCollider;
 class Collider;
 class ColliderTrigger;
 class Node;
+class Rigidbody;
 class Vehicle;
 
 // A level's traffic as its vehicles' checkers see it: the index their side checkers are
@@ -70,6 +71,8 @@ class TrafficWatch final : public EngineSystem, public std::enable_shared_from_t
         Ref<Vehicle> vehicle;
         Ref<BoxCollider> box;
         Ref<ColliderTrigger> trigger;
+        Ref<Rigidbody> body;    // the body the checker moves with
+        uint32_t order;         // when it was watched
         std::vector<Met> seen;  // at the last step
     };
     struct Event {
@@ -86,7 +89,9 @@ class TrafficWatch final : public EngineSystem, public std::enable_shared_from_t
     void SetLanes();
     // Whether the world's rules would let the watch stand in for it over this traffic.
     bool CanWatch() const;
-    void SetExcluded(bool excluded);
+    // Puts the checkers in the world or out of it, as watched or not.
+    void SetWatched(bool watched);
+    void Place(BoxCollider& box, bool watched) const;
     void Sample(uint32_t watched);
     void Tell(const Event& e);
 
@@ -96,6 +101,8 @@ class TrafficWatch final : public EngineSystem, public std::enable_shared_from_t
     std::unordered_set<const Collider*> members_;  // the traffic's colliders
     bool gathered_ = false;
     bool watching_ = false;
+    bool ended_ = false;  // the level has ended: the checkers meet the player in the world
+    uint32_t watchOrder_ = 0;
     int mask_ = 0;  // the car layers: the traffic's, and those the front checkers exclude
     std::vector<Watched> watched_;
     // Reused from step to step.

@@ -48,7 +48,7 @@ void DenseTraffic(MBattle3DScene& map, int total, bool ballOffRoad) {
 struct Played {
     std::vector<std::string> told;  // "<frame> <call-in> <checker's vehicle> <other>"
     uint64_t digest = 0;
-    int watched = 0;  // front checkers that leave the car layers to the watch
+    int watched = 0;  // front checkers kept out of the world by the watch
 };
 
 // Plays the level for `frames` frames and writes down what every front checker is told about
@@ -61,12 +61,11 @@ Played Play(bool ballOffRoad, int frames) {
     Played played;
     int frame = 0;
     level.Frame();  // the vehicles build their checkers at their start
-    const int carMask = MBattleController::layerCarMask();
     for (Vehicle* v : level.controller()->node().GetComponentsInChildren<Vehicle>()) {
         Node* front = v->node().Find("FrontChecker");
         EXPECT_NE(front, nullptr);
         if (!front) continue;
-        if (front->GetComponent<BoxCollider>()->excludeLayers() == carMask) ++played.watched;
+        if (!front->GetComponent<BoxCollider>()->enabled()) ++played.watched;
         auto* trigger = front->GetComponent<ColliderTrigger>();
         const auto note = [&played, &frame, name = v->node().name()](const char* what,
                                                                      Collider& other) {
