@@ -1,7 +1,7 @@
 // Whole levels of map 1 played headless at 1/60 s frames, from the start to the outcome:
-// the frame rate of the simulation with the shipped traffic (12 vehicles), with a standard
-// level's 40 vehicles and with ten times the shipped traffic, and the two heavy ones against
-// each other.
+// the frame rate of the simulation with the shipped traffic (20 vehicles), with a standard
+// level's 40 vehicles and with 120, and the two heavy ones against each other. The added
+// vehicles crowd the first 150 units of the road, so that most of them queue.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
