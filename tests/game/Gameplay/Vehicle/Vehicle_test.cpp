@@ -179,6 +179,23 @@ TEST_F(VehicleTest, ChangeToAMissingLaneIsDroppedAfterTheSpeedIsRestored) {
     EXPECT_EQ(self->speed, 6);
 }
 
+// Vehicles that come after the level has started join its traffic: the vehicle behind meets
+// the one ahead of it, and sees the one beside in the next lane.
+TEST_F(VehicleTest, VehiclesAddedLaterJoinTheTraffic) {
+    std::vector<Road*> roads = AddLanes();
+    Vehicle* self = AddVehicle(roads[0], "Self", {kLaneX[0], 0, 0}, 6);
+    InitLevel();
+    Frames(3);
+    EXPECT_EQ(self->speed, 6);
+
+    AddVehicle(roads[1], "Beside", {kLaneX[1], 0, 5}, 6);
+    AddVehicle(roads[0], "Ahead", {kLaneX[0], 0, 5}, 2);
+    Frames(5);
+    EXPECT_EQ(self->speed, 2);
+    EXPECT_EQ(self->roadToChange(), nullptr);
+    EXPECT_EQ(self->rightChecker()->overlapCollidersCount(), 1);
+}
+
 TEST_F(VehicleTest, ChangeRoadWithoutController) {
     // A vehicle outside any level finds no lanes: the change is dropped, the speed restored.
     Node* n = Node::Create("Lone");
