@@ -56,10 +56,12 @@ std::optional<std::pair<int, int>> ImageSize(std::string_view bytes, std::string
 bool PngStreamFits(std::string_view bytes, int width, int height) {
     std::string stream;
     size_t at = 8;  // past the signature
-    while (at + 12 <= bytes.size()) {
+    // Every chunk must fit, the last one too: the decoder makes room for a chunk's length
+    // before it reads it, so one at the end that claims a gigabyte asks for it.
+    while (at + 8 <= bytes.size()) {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
         const size_t length = size_t{p[0]} << 24 | size_t{p[1]} << 16 | size_t{p[2]} << 8 | p[3];
-        if (length > bytes.size() - at - 12) return false;
+        if (bytes.size() - at < 12 || length > bytes.size() - at - 12) return false;
         const std::string_view type = bytes.substr(at + 4, 4);
         if (type == "IDAT") stream.append(bytes.substr(at + 8, length));
         if (type == "IEND") break;

@@ -204,6 +204,15 @@ TEST(ImageTest, UnusableBytesAreRefusedWithAReason) {
     EXPECT_FALSE(DecodeImage(*cutStream, &error));
     EXPECT_NE(error.find("4 x 4 PNG"), std::string::npos) << error;
     EXPECT_NE(error.find("cut off or corrupt"), std::string::npos) << error;
+    // A whole 3 x 2 PNG followed by the start of a chunk that claims a gigabyte, with fewer
+    // bytes left than a chunk's header and check (another fuzzing find): the decoder would
+    // make room for all of it before finding the bytes missing.
+    const auto hugeChunk =
+        Files::ReadAllText(std::string(ROADCHASE_TEST_FIXTURES) + "/images/huge_last_chunk.png");
+    ASSERT_TRUE(hugeChunk);
+    EXPECT_FALSE(DecodeImage(*hugeChunk, &error));
+    EXPECT_NE(error.find("3 x 2 PNG"), std::string::npos) << error;
+    EXPECT_NE(error.find("cut off or corrupt"), std::string::npos) << "refused before decoding";
 }
 
 TEST_F(RenderAssetTest, PngFilesLoadAsTexturesAndSpritesSharingOneImage) {
