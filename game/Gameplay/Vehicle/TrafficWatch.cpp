@@ -157,7 +157,7 @@ void TrafficWatch::FixedStep(float /*dt*/) {
     // A reaction may destroy the last vehicle holding the watch.
     const std::shared_ptr<TrafficWatch> keep = shared_from_this();
     std::erase_if(watched_, [](const Watched& w) { return !w.vehicle || !w.box || !w.trigger; });
-    if (!watching()) return;
+    if (watched_.empty() || !watching()) return;
     if (!ended_) {
         MBattleController* controller = watched_.front().vehicle->mBattleController();
         if (controller && controller->gameEnd()) {

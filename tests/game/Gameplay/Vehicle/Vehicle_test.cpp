@@ -196,6 +196,26 @@ TEST_F(VehicleTest, VehiclesAddedLaterJoinTheTraffic) {
     EXPECT_EQ(self->rightChecker()->overlapCollidersCount(), 1);
 }
 
+// The traffic is shared by every vehicle of the level, started or not: it goes on when the
+// only vehicle it watched is gone, and watches the next one to start.
+TEST_F(VehicleTest, TheTrafficGoesOnWhenTheVehiclesItWatchedAreGone) {
+    std::vector<Road*> roads = AddLanes(2);
+    Vehicle* first = AddVehicle(roads[0], "First", {kLaneX[0], 0, 0}, 6);
+    Vehicle* later = AddVehicle(roads[1], "Later", {kLaneX[1], 0, 0}, 6);
+    AddVehicle(roads[1], "Ahead", {kLaneX[1], 0, 5}, 2)->node().SetActive(false);
+    later->node().SetActive(false);
+    InitLevel();
+    Frames(2);
+    DestroyImmediate(&first->node());
+    Frames(2);
+
+    later->node().SetActive(true);
+    later->node().parent()->Find("Ahead")->SetActive(true);
+    Frames(5);
+    EXPECT_EQ(later->roadToChange(), roads[0]);
+    EXPECT_EQ(CountLog("Later change from road 2 to 1"), 1);
+}
+
 TEST_F(VehicleTest, ChangeRoadWithoutController) {
     // A vehicle outside any level finds no lanes: the change is dropped, the speed restored.
     Node* n = Node::Create("Lone");
