@@ -127,13 +127,13 @@ void TrafficWatch::Watch(Vehicle& vehicle, BoxCollider& front, ColliderTrigger& 
     // that listens there.
     for (const auto& c : front.node().components())
         if (c.get() != &trigger && (c->GetType().callIns() & kCallTriggers)) return;
-    const Rigidbody* body = front.attachedRigidbody();
+    Rigidbody* body = front.attachedRigidbody();
     if (body && &body->node() != &front.node() && (body->node().componentCallIns() & kCallTriggers))
         return;
     watched_.push_back({Ref<Vehicle>(&vehicle),
                         Ref<BoxCollider>(&front),
                         Ref<ColliderTrigger>(&trigger),
-                        Ref<Rigidbody>(const_cast<Rigidbody*>(body)),
+                        Ref<Rigidbody>(body),
                         ++watchOrder_,
                         {}});
     // Decided now, before the world's next step, so that no step has the pairs from both or

@@ -25,13 +25,16 @@ class Vehicle;
 // A vehicle in a jam holds the vehicle ahead in its front checker at every physics step, and
 // in dense traffic most vehicles are in one. As pairs of the physics world those boxes cost
 // the broad phase, the narrow phase and the contact bookkeeping at every step, a cost that
-// grows with the square of the traffic. So the front checkers leave their pairs with the
-// traffic's layers out of the world (Collider::excludeLayers), and meet everything else (the
-// player) there as before. Right after each physics step the watch samples every front
-// checker against the index and tells the checker's trigger what the world would have told
-// it: a vehicle met at this step and at the last one stays, one met first enters, one no
-// longer met exits; the exits first, then the others in the world's pair order, so every
-// reaction, and every random draw one makes, comes as it would from the world.
+// grows with the square of the traffic. So the watch stands in for the world: right after
+// each physics step it samples every front checker against the index and tells the checker's
+// trigger what the world would have told it: a vehicle met at this step and at the last one
+// stays, one met first enters, one no longer met exits; the exits first, then the others in
+// the world's pair order, so every reaction, and every random draw one makes, comes as it
+// would from the world.
+//
+// While the level runs a watched checker is out of the world: its reaction acts only on
+// vehicles, and on the player only once the level has ended. Then it joins the world with the
+// traffic's layers left out (Collider::excludeLayers) and meets the player there.
 //
 // The world would also tell a vehicle's body of the checkers it is in; nothing on a vehicle
 // listens to that, and the watch takes over only while that holds and the traffic is made of
@@ -54,14 +57,16 @@ class TrafficWatch final : public EngineSystem, public std::enable_shared_from_t
     // the world.
     void Watch(Vehicle& vehicle, BoxCollider& front, ColliderTrigger& trigger);
 
-    // Whether the front checkers' pairs with the traffic come from the watch.
+    // Whether the front checkers' pairs with the traffic come from the watch (and the
+    // checkers are out of the world until the level ends).
     bool watching();
 
     void FixedStep(float dt) override;
 
   private:
     // A collider of the traffic met by a front checker, by its place in the index; `key` is
-    // the pair's place in the world's order, `kind` what contacts::Diff compares.
+    // where the world would tell the pair (the collider's registration id, then the checker's
+    // watch order), `kind` what contacts::Diff compares.
     struct Met {
         uint64_t key;
         uint32_t index;
