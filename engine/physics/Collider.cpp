@@ -88,7 +88,10 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 Bounds Collider::bounds() const {
-    if (!isActiveAndEnabled()) return {};
+    return isActiveAndEnabled() ? volume() : Bounds{};
+}
+
+Bounds Collider::volume() const {
     const Node& n = node();
     return ShapeBounds(n.TransformPoint(center_), n.rotation(), Abs(n.lossyScale()));
 }
@@ -124,11 +127,6 @@ Bounds BoxCollider::ShapeBounds(const Vec3& origin, const Quat& rotation, const 
     const Vec3 ay = Abs(rotation * Vec3(0, h.y, 0));
     const Vec3 az = Abs(rotation * Vec3(0, 0, h.z));
     return Bounds(origin, (ax + ay + az) * 2.0f);
-}
-
-Bounds BoxCollider::volume() const {
-    const Node& n = node();
-    return ShapeBounds(n.TransformPoint(center()), n.rotation(), Abs(n.lossyScale()));
 }
 
 bool BoxCollider::Overlaps(const BoxCollider& other) const {

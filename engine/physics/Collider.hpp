@@ -15,7 +15,7 @@ class Rigidbody;
 // A shape that takes part in physics. It moves with the Rigidbody on its node or on the
 // nearest ancestor (its attached body); without one it is static and follows its node.
 // A trigger reports overlaps and pushes nothing. The node's layer decides, through the
-// layer collision matrix, whom it meets, and the collider may leave out more layers of its own.
+// layer collision matrix, whom it meets; the collider may leave out more layers of its own.
 class Collider : public Component {
     RC_COMPONENT(Collider, Component)
     static void DeclareFields(FieldList<Collider>& f);
@@ -39,6 +39,9 @@ class Collider : public Component {
     // The world-space box around the collider at its node's present pose; an empty box
     // at the origin while the collider is disabled or its node inactive.
     Bounds bounds() const;
+    // The same box whether the collider is enabled or not (a volume sampled while it is
+    // kept out of the world).
+    Bounds volume() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -74,9 +77,6 @@ class BoxCollider : public Collider {
 
     const Vec3& size() const { return size_; }
     void setSize(const Vec3& value);
-    // The world-space box at its node's present pose, enabled or not (bounds() is empty
-    // while it is disabled).
-    Bounds volume() const;
     // Whether the two boxes overlap as the physics world's trigger boxes do, at their nodes'
     // present poses, enabled or not: faces that only touch overlap, an edge or a corner does
     // not.

@@ -66,13 +66,9 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     size_t contactPairCount() const { return pairs_.size(); }
     btDiscreteDynamicsWorld& bullet() { return *world_; }
 
-    // Where the contact call-ins of a pair of these two come among a step's others: pairs are
-    // told in increasing order of this number, which stays the same while both stay in the
-    // world. 0 unless both are in the same world.
-    static uint64_t PairOrder(const Collider& a, const Collider& b);
-    // The collider's part in that order: a number that stays the same while it stays in the
-    // world, 0 while it is out. Two colliders of one world in the world make the pair
-    // contacts::PairKey of theirs.
+    // The collider's registration id: it stays the same while the collider stays in the
+    // world, and is 0 while it is out. A step's pairs are told in the order of
+    // contacts::PairKey of their two colliders' ids.
     static uint32_t ContactId(const Collider& c);
 
     // Read at each step (and by each query): changes take effect from the next one.
@@ -312,13 +308,7 @@ class PhysicsWorld final : public EngineSystem, public PhysicsQueries {
     std::vector<Ref<Component>> receivers_;
 };
 
-// Asked for every pair the traffic's watch tells: kept where they inline.
-inline uint64_t PhysicsWorld::PairOrder(const Collider& a, const Collider& b) {
-    const PhysicsWorld* world = a.world_;
-    if (!world || world != b.world_ || a.slot_ < 0 || b.slot_ < 0) return 0;
-    return contacts::PairKey(world->part(a).id, world->part(b).id);
-}
-
+// Asked for every box of the traffic at every step: kept where it inlines.
 inline uint32_t PhysicsWorld::ContactId(const Collider& c) {
     return c.world_ && c.slot_ >= 0 ? c.world_->part(c).id : 0;
 }
