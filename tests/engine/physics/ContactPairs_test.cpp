@@ -274,6 +274,39 @@ TEST_F(CollisionFactsTest, ContactPointsNormalsAndVelocitiesFaceTheReceiver) {
     EXPECT_EQ(groundLog->lastRigidbody, ball->attachedRigidbody());
 }
 
+// A box asked whether it overlaps another answers as the world's trigger boxes do, turned
+// boxes included: a box turned a quarter round sits near a corner of another, inside its
+// bounds but apart, then close enough to meet.
+struct TurnedCase {
+    const char* name;
+    float offset;  // along x and along z
+    bool meet;
+};
+
+class TurnedBoxes : public PhysicsTest, public ::testing::WithParamInterface<TurnedCase> {};
+
+TEST_P(TurnedBoxes, OverlapAsTheWorldsTriggersDo) {
+    const TurnedCase& c = GetParam();
+    auto* still = Box("Still", {0, 0, 0}, {1, 1, 1}, Motion::Static, true);
+    auto* turned = Box("Turned", {c.offset, 0, c.offset}, {1, 1, 1}, Motion::Kinematic);
+    turned->node().setRotation(Quat::AngleAxis(45, Vec3::up()));
+    ContactLog* log = Log(still);
+    Frames(1);
+    EXPECT_EQ(log->Take(), c.meet ? Strings{"TriggerEnter:Turned"} : Strings{});
+    EXPECT_EQ(still->Overlaps(*turned), c.meet);
+    EXPECT_EQ(turned->Overlaps(*still), c.meet);
+    // Their bounds meet either way: only the turned box's own faces tell.
+    const Bounds a = still->bounds(), b = turned->bounds();
+    EXPECT_TRUE(a.max().x > b.min().x && a.max().z > b.min().z);
+}
+
+INSTANTIATE_TEST_SUITE_P(NearACorner, TurnedBoxes,
+                         ::testing::Values(TurnedCase{"Apart", 1.0f, false},
+                                           TurnedCase{"Meeting", 0.8f, true}),
+                         [](const ::testing::TestParamInfo<TurnedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // ---- the layer matrix ----
 
 using LayerMatrixTest = PhysicsTest;
